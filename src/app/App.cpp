@@ -1,0 +1,110 @@
+#include "app/App.h"
+
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+
+#include <CLI/CLI.hpp>
+
+#include "app/AppOptions.h"
+#include "app/GameSession.h"
+#include "app/WindowedRun.h"
+#include "flow/GameComponents.h"
+#include "platform/content/SceneContent.h"
+#include "platform/content/SceneSetup.h"
+
+namespace bf {
+namespace {
+
+constexpr int kExitContentError = 2;
+
+int ValidateContent(const AppOptions& options)
+{
+    RegisterPlatformComponents();
+    RegisterGameComponents();
+    const std::string path = !options.validateFile.empty() ? options.validateFile
+                             : !options.content.empty()    ? options.content
+                                                           : SceneContent::DefaultPath();
+    std::vector<std::string> errors;
+    if (SceneContent::Load(path, errors)) {
+        std::cout << "ok\n";
+        return 0;
+    }
+    for (const auto& e : errors) {
+        std::cerr << e << '\n';
+    }
+    return kExitContentError;
+}
+
+uint64_t ClockSeed()
+{
+    return uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
+}
+
+int RunHeadless(const AppOptions& options)
+{
+    GameSession session;
+    SessionOptions s;
+    s.contentPath = options.content;
+    s.dataDir = options.dataDir;
+    s.seed = options.seed.value_or(ClockSeed());
+    s.level = options.level;
+    s.screenSize = {float(options.width), float(options.height)};
+    std::vector<std::string> errors;
+    if (!session.Start(s, errors)) {
+        for (const auto& e : errors) {
+            std::cerr << e << '\n';
+        }
+        return kExitContentError;
+    }
+    const int64_t frames = options.frames < 0 ? 600 : options.frames;
+    for (int64_t i = 0; i < frames; ++i) {
+        session.Step(float(options.dt));
+    }
+    return 0;
+}
+
+}  // namespace
+
+int RunApp(int argc, char** argv)
+{
+    AppOptions options;
+    CLI::App cli{"Bridgefront: draw a bridge between two islands and lead your army across."};
+    cli.add_flag("--headless", options.headless, "Run without a window (tests, bots, benchmarks)");
+    cli.add_option("--frames", options.frames, "Run this many frames, then exit")->check(CLI::NonNegativeNumber);
+    cli.add_option("--dt", options.dt, "Fixed frame time in seconds for headless runs")
+        ->check(CLI::Range(1e-4, 0.1));
+    cli.add_option("--seed", options.seed, "Seed of the random generator (default: the clock)");
+    cli.add_option("--data-dir", options.dataDir, "Folder of settings.db and analytics.jsonl");
+    cli.add_option("--level", options.level, "Show the level at this index (0 is the first) instead of the stored progress");
+    cli.add_option("--content", options.content, "Scene file to play (default: content/scene.json)");
+    cli.add_flag("--autoplay", options.autoplay, "Let the bot play through pointer input");
+    cli.add_option("--levels", options.levels, "With --autoplay: stop once this many levels are won")
+        ->check(CLI::PositiveNumber);
+    cli.add_option("--record", options.record, "Write the seed and every frame's pointer input to FILE");
+    cli.add_option("--replay", options.replay, "Play back a recording headless");
+    cli.add_option("--screenshot", options.screenshot, "Write the window's image as PNG after the last frame");
+    auto* validate = cli.add_option("--validate-content", options.validateFile,
+                                    "Check a scene file (default: the game's) and print ok or the errors")
+                         ->expected(0, 1);
+    cli.add_flag("--vsync,!--no-vsync", options.vsync, "Wait for vertical sync (on by default)");
+    cli.add_flag("--bench-render", options.benchRender, "Measure frame times of the heaviest battle");
+    cli.add_option("--width", options.width, "Window width in pixels")->check(CLI::Range(64, 8192));
+    cli.add_option("--height", options.height, "Window height in pixels")->check(CLI::Range(64, 8192));
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return cli.exit(e);
+    }
+    options.validate = validate->count() > 0;
+
+    if (options.validate) {
+        return ValidateContent(options);
+    }
+    if (options.headless) {
+        return RunHeadless(options);
+    }
+    return RunWindowed(options);
+}
+
+}  // namespace bf

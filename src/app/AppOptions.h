@@ -1,0 +1,29 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace bf {
+
+struct AppOptions {
+    bool headless = false;
+    int64_t frames = -1;  // -1: until the window closes (or the bot is done)
+    double dt = 1.0 / 60.0;
+    std::optional<uint64_t> seed;
+    std::string dataDir;
+    std::optional<int32_t> level;
+    std::string content;
+    bool autoplay = false;
+    int32_t levels = 0;  // with --autoplay: stop after this many won levels
+    std::string record;
+    std::string replay;
+    std::string screenshot;
+    bool validate = false;
+    std::string validateFile;
+    bool vsync = true;
+    bool benchRender = false;
+    int width = 540;
+    int height = 960;
+};
+
+}  // namespace bf

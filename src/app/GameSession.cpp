@@ -1,0 +1,71 @@
+#include "app/GameSession.h"
+
+#include "flow/GameComponents.h"
+#include "flow/GameManager.h"
+#include "platform/content/SceneContent.h"
+#include "platform/content/SceneSetup.h"
+#include "platform/random/Random.h"
+#include "platform/sdk/SdkRecorder.h"
+#include "platform/storage/Settings.h"
+
+namespace bf {
+
+GameManager* GameSession::Manager() const
+{
+    Object* object = scene->FindWithTag(GameManager::kTag);
+    return object ? object->GetComponent<GameManager>() : nullptr;
+}
+
+bool GameSession::Start(const SessionOptions& opts, std::vector<std::string>& errors)
+{
+    options = opts;
+    RegisterPlatformComponents();
+    RegisterGameComponents();
+
+    const std::string path = options.contentPath.empty() ? SceneContent::DefaultPath() : options.contentPath;
+    content = SceneContent::Load(path, errors);
+    if (!content) {
+        return false;
+    }
+    if (options.level && (*options.level < 0 || *options.level >= content->LevelCount())) {
+        errors.push_back("--level " + std::to_string(*options.level) + ": not a level of " + path + " (it has " +
+                         std::to_string(content->LevelCount()) + " levels, 0 to " +
+                         std::to_string(content->LevelCount() - 1) + ")");
+        return false;
+    }
+
+    const std::string dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
+    Settings::Instance().Open(dataDir);
+    SdkRecorder::SetDataDir(dataDir);
+    Random::Seed(options.seed);
+
+    scene = std::make_unique<Scene>();
+    scene->screenSize = options.screenSize;
+    InstallSceneSystems(*scene);
+    const auto level = options.level;
+    std::shared_ptr<SceneContent> shown = content;
+    scene->SetBuilder([shown, level](Scene& s, int buildIndex) {
+        if (buildIndex != 0) {
+            return false;  // the game has one scene
+        }
+        if (!shown->Instantiate(s)) {
+            return false;
+        }
+        if (level) {
+            if (Object* o = s.FindWithTag(GameManager::kTag)) {
+                if (auto* manager = o->GetComponent<GameManager>()) {
+                    manager->isLoadLevel = false;
+                    manager->levelToLoad = std::to_string(*level);
+                }
+            }
+        }
+        return true;
+    });
+    if (!scene->Build(0)) {
+        errors.push_back(path + ": the scene could not be built");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace bf

@@ -1,0 +1,158 @@
+#include "app/SceneRenderer.h"
+
+#include "platform/core/Scene.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Environment.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/ParticleEffect.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UIRect.h"
+
+namespace bf {
+namespace {
+
+const Canvas* CanvasOf(const Object& object)
+{
+    for (const Object* o = &object; o; o = o->transform.GetParent()) {
+        if (const auto* canvas = o->GetComponent<Canvas>()) {
+            return canvas;
+        }
+    }
+    return nullptr;
+}
+
+TextAlign ToAlign(TextAlignment a)
+{
+    switch (a) {
+    case TextAlignment::Left: return TextAlign::Left;
+    case TextAlignment::Right: return TextAlign::Right;
+    default: return TextAlign::Center;
+    }
+}
+
+uint64_t IdOf(const Item& item)
+{
+    const Handle h = item.GetHandle();
+    return (uint64_t(h.generation) << 32) | h.index;
+}
+
+}  // namespace
+
+RenderFrame SceneRenderer::Describe(const Scene& scene, float frameSeconds)
+{
+    RenderFrame frame;
+    frame.time = float(scene.time.time);
+    if (const Camera* camera = Camera::Main(scene)) {
+        frame.camera = camera->Params();
+    }
+    emitters.clear();
+    bool environmentSeen = false;
+
+    for (const auto& owned : scene.Objects()) {
+        const Object& o = *owned;
+        if (!o.ActiveInHierarchy()) {
+            continue;
+        }
+        if (!environmentSeen) {
+            if (const auto* env = o.GetComponent<Environment>(); env && env->enabled) {
+                environmentSeen = true;
+                frame.skyTopColor = glm::vec3(env->skyTopColor);
+                frame.skyHorizonColor = glm::vec3(env->skyHorizonColor);
+                frame.lightDirection = env->lightDirection;
+                frame.lightColor = glm::vec3(env->lightColor);
+                frame.water.enabled = env->water;
+                frame.water.height = env->waterHeight;
+                frame.water.color = env->waterColor;
+                frame.shadowCenter = env->shadowCenter;
+                frame.shadowHalfExtent = env->shadowHalfExtent;
+                frame.fogStartDistance = env->fogStartDistance;
+                frame.fogEndDistance = env->fogEndDistance;
+            }
+        }
+        const auto* filter = o.GetComponent<MeshFilter>();
+        const auto* renderer = o.GetComponent<Renderer>();
+        if (filter && renderer && renderer->enabled && filter->sharedMesh && !filter->sharedMesh->triangles.empty()) {
+            DrawItem item;
+            item.mesh = filter->sharedMesh.get();
+            item.model = o.transform.LocalToWorld();
+            if (renderer->material) {
+                item.color = renderer->material->color;
+                item.glow = renderer->material->glow;
+            }
+            item.castsShadow = renderer->castsShadow;
+            frame.items.push_back(item);
+        }
+        if (const auto* effect = o.GetComponent<ParticleEffect>(); effect && effect->enabled && !effect->preset.empty()) {
+            ParticleEmitter e;
+            e.id = IdOf(*effect);
+            e.position = o.transform.GetPosition();
+            e.preset = effect->preset;
+            e.scale = effect->scale * o.transform.GetLossyScale().x;
+            emitters.push_back(e);
+        }
+
+        const auto* image = o.GetComponent<Image>();
+        const auto* text = o.GetComponent<Text>();
+        if (!image && !text) {
+            continue;
+        }
+        const Canvas* canvas = CanvasOf(o);
+        if (!canvas) {
+            continue;
+        }
+        if (canvas->mode == CanvasMode::WorldSpace) {
+            if (text && text->enabled && !text->text.empty()) {
+                WorldText w;
+                w.text = text->text;
+                w.model = o.transform.LocalToWorld();
+                w.worldHeight = text->fontSize * canvas->worldPixelSize;
+                w.color = text->color;
+                w.outlineWidth = w.worldHeight * 0.08f;
+                frame.worldTexts.push_back(w);
+            }
+            continue;
+        }
+        const auto* rect = o.GetComponent<UIRect>();
+        const glm::vec3 position = o.transform.GetPosition();
+        const glm::vec2 scale(o.transform.GetLossyScale());
+        if (image && image->enabled) {
+            UiImage ui;
+            ui.position = glm::vec2(position);
+            ui.size = (rect ? rect->LaidOutSize() : glm::vec2(64.0f)) * scale;
+            ui.pivot = rect ? glm::vec2(rect->pivot) : glm::vec2(0.5f);
+            ui.color = image->color;
+            ui.fillAmount = image->GetFillAmount();
+            ui.sprite = image->sprite;
+            ui.cornerRadius = image->cornerRadius;
+            frame.images.push_back(ui);
+        }
+        if (text && text->enabled && !text->text.empty()) {
+            UiText ui;
+            ui.text = text->text;
+            ui.fontSize = text->fontSize * scale.y;
+            ui.color = text->color;
+            ui.alignment = ToAlign(text->align);
+            glm::vec2 anchor(position);
+            if (rect) {
+                // The label's anchor point inside its rectangle follows its alignment.
+                const glm::vec4 r = rect->ScreenRect();
+                anchor.y = r.y + r.w * 0.5f;
+                anchor.x = text->align == TextAlignment::Left    ? r.x
+                           : text->align == TextAlignment::Right ? r.x + r.z
+                                                                 : r.x + r.z * 0.5f;
+            }
+            ui.position = anchor;
+            ui.outlineWidth = std::max(1.0f, ui.fontSize * 0.06f);
+            ui.outlineColor = glm::vec4(0.05f, 0.08f, 0.15f, 0.85f * text->color.w);
+            frame.texts.push_back(ui);
+        }
+    }
+    particles.Update(emitters, frameSeconds);
+    particles.AppendItems(&frame.particles);
+    return frame;
+}
+
+}  // namespace bf

@@ -1,0 +1,24 @@
+#pragma once
+#include <vector>
+
+#include "app/render/ParticleSimulator.h"
+#include "app/render/RenderFrame.h"
+
+namespace bf {
+
+class Scene;
+
+// Walks the scene and describes what a camera sees this frame: lit meshes, particles of the active
+// effects, world-space labels and the overlay HUD. Reads the scene, never changes it.
+class SceneRenderer {
+public:
+    // frameSeconds drives the particles only; it never feeds back into the game.
+    RenderFrame Describe(const Scene& scene, float frameSeconds);
+    ParticleSimulator& Particles() { return particles; }
+
+private:
+    ParticleSimulator particles;
+    std::vector<ParticleEmitter> emitters;
+};
+
+}  // namespace bf

@@ -1,0 +1,155 @@
+#include "app/WindowedRun.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <thread>
+
+#include "app/GameSession.h"
+#include "app/Png.h"
+#include "app/SceneRenderer.h"
+#include "app/Window.h"
+#include "app/render/GlRenderer.h"
+#include "platform/core/Scene.h"
+
+namespace bf {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The first pointer that goes down is the primary one until it comes up: a second finger on the
+// glass does not steal the drawing.
+class PrimaryPointer {
+public:
+    void Handle(const WindowEvent& e, Input& input)
+    {
+        switch (e.type) {
+        case WindowEvent::Type::PointerDown:
+            if (primary < 0 && (e.button == 1 || e.pointerId > 0)) {
+                primary = e.pointerId;
+                input.Feed({PointerAction::Down, e.position});
+            }
+            break;
+        case WindowEvent::Type::PointerUp:
+            if (e.pointerId == primary) {
+                primary = -1;
+                input.Feed({PointerAction::Up, e.position});
+            }
+            break;
+        case WindowEvent::Type::PointerMove:
+            if (primary < 0 ? e.pointerId == 0 : e.pointerId == primary) {
+                input.Feed({PointerAction::Move, e.position});
+            }
+            break;
+        default:
+            break;
+        }
+    }
+
+private:
+    int primary = -1;
+};
+
+}  // namespace
+
+int RunWindowed(const AppOptions& options)
+{
+    Window window;
+    WindowConfig config;
+    config.size = {options.width, options.height};
+    config.vsync = options.vsync;
+    config.hidden = !options.screenshot.empty() && options.frames >= 0;
+    std::string error;
+    if (!window.Open(config, &error)) {
+        std::cerr << "bridgefront: cannot open a window: " << error << '\n';
+        return 1;
+    }
+    GlRenderer renderer;
+    if (!renderer.Init(&error)) {
+        std::cerr << "bridgefront: cannot start the renderer: " << error << '\n';
+        return 1;
+    }
+
+    GameSession session;
+    SessionOptions s;
+    s.contentPath = options.content;
+    s.dataDir = options.dataDir;
+    s.seed = options.seed.value_or(uint64_t(Clock::now().time_since_epoch().count()));
+    s.level = options.level;
+    s.screenSize = glm::vec2(window.FramebufferSize());
+    std::vector<std::string> errors;
+    if (!session.Start(s, errors)) {
+        for (const auto& e : errors) {
+            std::cerr << e << '\n';
+        }
+        return 2;
+    }
+
+    SceneRenderer sceneRenderer;
+    PrimaryPointer pointer;
+    Scene* scene = &session.GetScene();
+    bool running = true;
+    bool paused = false;
+    auto last = Clock::now();
+    for (int64_t frame = 0; running && (options.frames < 0 || frame < options.frames); ++frame) {
+        for (const WindowEvent& e : window.PollEvents()) {
+            switch (e.type) {
+            case WindowEvent::Type::Quit:
+                running = false;
+                break;
+            case WindowEvent::Type::Resized:
+                scene->screenSize = glm::vec2(e.size);
+                break;
+            case WindowEvent::Type::FocusLost:
+            case WindowEvent::Type::Minimized:
+                if (!paused) {
+                    paused = true;
+                    scene->SetPaused(true);
+                }
+                break;
+            case WindowEvent::Type::FocusGained:
+            case WindowEvent::Type::Restored:
+                if (paused) {
+                    paused = false;
+                    scene->SetPaused(false);
+                }
+                break;
+            default:
+                pointer.Handle(e, scene->input);
+                break;
+            }
+        }
+        const auto now = Clock::now();
+        const float wall = std::chrono::duration<float>(now - last).count();
+        last = now;
+        // Screenshots of a set number of frames use the fixed frame time, so they show the same moment.
+        const float dt = options.frames >= 0 ? float(options.dt) : std::max(wall, 1e-4f);
+        session.Step(dt);
+
+        const glm::ivec2 size = window.FramebufferSize();
+        scene->screenSize = glm::vec2(size);
+        renderer.Render(sceneRenderer.Describe(*scene, dt), size);
+        const bool last_frame = options.frames >= 0 && frame + 1 == options.frames;
+        if (last_frame && !options.screenshot.empty()) {
+            if (!WritePng(options.screenshot, size.x, size.y, renderer.ReadPixels(size), &error)) {
+                std::cerr << "bridgefront: " << error << '\n';
+                return 1;
+            }
+        }
+        window.SwapBuffers();
+
+        // Without vsync the frame rate is held at the target the game asked for.
+        const int target = scene->time.targetFrameRate;
+        if (!window.IsVsync() && target > 0) {
+            const auto budget = std::chrono::duration<double>(1.0 / target);
+            const auto spent = Clock::now() - now;
+            if (spent < budget) {
+                std::this_thread::sleep_for(budget - spent);
+            }
+        }
+    }
+    return 0;
+}
+
+}  // namespace bf

@@ -1,0 +1,38 @@
+#pragma once
+#include <string>
+#include <unordered_map>
+
+#include <epoxy/gl.h>
+#include <glm/glm.hpp>
+
+namespace bf {
+
+// A linked vertex + fragment program with cached uniform locations. Move-only: it owns a GL name.
+class GlProgram {
+public:
+    GlProgram() = default;
+    GlProgram(const GlProgram&) = delete;
+    GlProgram& operator=(const GlProgram&) = delete;
+    ~GlProgram() { Destroy(); }
+
+    // `name` only labels the error text.
+    bool Create(const std::string& name, const char* vertexSource, const char* fragmentSource, std::string* error);
+    void Destroy();
+    void Use() const { glUseProgram(program); }
+    GLuint Id() const { return program; }
+
+    void Set(const char* uniform, int value);
+    void Set(const char* uniform, float value);
+    void Set(const char* uniform, glm::vec2 value);
+    void Set(const char* uniform, glm::vec3 value);
+    void Set(const char* uniform, glm::vec4 value);
+    void Set(const char* uniform, const glm::mat4& value);
+
+private:
+    GLint Location(const char* uniform);
+
+    GLuint program = 0;
+    std::unordered_map<std::string, GLint> locations;
+};
+
+}  // namespace bf

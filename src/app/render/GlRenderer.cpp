@@ -1,0 +1,777 @@
+#include "app/render/GlRenderer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstddef>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "app/render/RendererShaders.h"
+#include "platform/render/Projection.h"
+
+namespace bf {
+namespace {
+
+constexpr int kFloatsPerInstance = 20;  // three matrix rows, colour, (glow, 0, 0, 0)
+constexpr float kShadowDistance = 150.0f;       // from the light's eye to the shadow centre
+constexpr float kShadowReceiverHeight = 6.0f;   // how far above the ground shadowed things reach
+constexpr float kUiMarginPixels = 8.0f;    // room around an image for its drop shadow and edge smoothing
+
+bool Finite(const glm::mat4& m)
+{
+    for (int c = 0; c < 4; ++c) {
+        for (int r = 0; r < 4; ++r) {
+            if (!std::isfinite(m[c][r])) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+glm::vec3 LightDirection(const RenderFrame& frame)
+{
+    const float length = glm::length(frame.lightDirection);
+    return length > 1e-6f && std::isfinite(length) ? frame.lightDirection / length
+                                                   : glm::normalize(RenderFrame{}.lightDirection);
+}
+
+int SpriteId(const std::string& sprite)
+{
+    static const char* const names[] = {"", "panel", "button", "bar", "circle", "coin", "hand"};
+    for (int i = 0; i < 7; ++i) {
+        if (sprite == names[i]) {
+            return i;
+        }
+    }
+    return 0;
+}
+
+float AlignmentFactor(TextAlign align)
+{
+    switch (align) {
+    case TextAlign::Left:
+        return 0.0f;
+    case TextAlign::Right:
+        return 1.0f;
+    case TextAlign::Center:
+        break;
+    }
+    return 0.5f;
+}
+
+void PushInstance(std::vector<float>* data, const DrawItem& item)
+{
+    const glm::mat4& m = item.model;
+    for (int r = 0; r < 3; ++r) {
+        data->insert(data->end(), {m[0][r], m[1][r], m[2][r], m[3][r]});
+    }
+    data->insert(data->end(), {item.color.x, item.color.y, item.color.z, item.color.w});
+    data->insert(data->end(), {std::max(0.0f, item.glow), 0.0f, 0.0f, 0.0f});
+}
+
+}  // namespace
+
+bool GlRenderer::Init(std::string* error)
+{
+    std::string ignored;
+    std::string& message = error ? *error : ignored;
+    Shutdown();
+    if (epoxy_gl_version() < 33) {
+        message = "OpenGL 3.3 or newer is needed, the context offers " + std::to_string(epoxy_gl_version() / 10) +
+                  "." + std::to_string(epoxy_gl_version() % 10);
+        return false;
+    }
+    if (!atlas.Load(BF_FONT_PATH, kFontBakePixels, &message)) {
+        return false;
+    }
+    if (!litProgram.Create("lit", shaders::kLitVertex, shaders::kLitFragment, &message) ||
+        !shadowProgram.Create("shadow", shaders::kShadowVertex, shaders::kShadowFragment, &message) ||
+        !skyProgram.Create("sky", shaders::kSkyVertex, shaders::kSkyFragment, &message) ||
+        !waterProgram.Create("water", shaders::kWaterVertex, shaders::kWaterFragment, &message) ||
+        !waveProgram.Create("waves", shaders::kWaveVertex, shaders::kWaveFragment, &message) ||
+        !particleProgram.Create("particle", shaders::kParticleVertex, shaders::kParticleFragment, &message) ||
+        !textProgram.Create("text", shaders::kTextVertex, shaders::kTextFragment, &message) ||
+        !uiProgram.Create("ui", shaders::kUiVertex, shaders::kUiFragment, &message)) {
+        Shutdown();
+        return false;
+    }
+
+    glGenBuffers(1, &instanceBuffer);
+
+    glGenTextures(1, &shadowTexture);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &shadowFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        message = "the shadow map framebuffer is incomplete";
+        Shutdown();
+        return false;
+    }
+
+    glGenVertexArrays(1, &emptyVao);
+
+    glGenTextures(1, &waveTexture);
+    glBindTexture(GL_TEXTURE_2D, waveTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kWaveTileCells, kWaveTileCells, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glGenFramebuffers(1, &waveFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, waveFramebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, waveTexture, 0);
+    const GLenum waveStatus = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (waveStatus != GL_FRAMEBUFFER_COMPLETE) {
+        message = "the wave framebuffer is incomplete";
+        Shutdown();
+        return false;
+    }
+
+    // Particles: a unit quad per instance, instance data (centre, size, colour) streamed per frame.
+    const float quad[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
+    glGenVertexArrays(1, &particleVao);
+    glGenBuffers(1, &particleQuad);
+    glGenBuffers(1, &particleBuffer);
+    glBindVertexArray(particleVao);
+    glBindBuffer(GL_ARRAY_BUFFER, particleQuad);
+    glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, particleBuffer);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribDivisor(1, 1);
+    glVertexAttribDivisor(2, 1);
+
+    glGenVertexArrays(1, &textVao);
+    glGenBuffers(1, &textBuffer);
+    glBindVertexArray(textVao);
+    glBindBuffer(GL_ARRAY_BUFFER, textBuffer);
+    const GLsizei ts = sizeof(TextVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, ts, reinterpret_cast<void*>(offsetof(TextVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, ts, reinterpret_cast<void*>(offsetof(TextVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, ts, reinterpret_cast<void*>(offsetof(TextVertex, color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, ts, reinterpret_cast<void*>(offsetof(TextVertex, outline)));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, ts, reinterpret_cast<void*>(offsetof(TextVertex, outlineWidth)));
+
+    glGenVertexArrays(1, &uiVao);
+    glGenBuffers(1, &uiBuffer);
+    glBindVertexArray(uiVao);
+    glBindBuffer(GL_ARRAY_BUFFER, uiBuffer);
+    const GLsizei us = sizeof(UiVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, us, reinterpret_cast<void*>(offsetof(UiVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, us, reinterpret_cast<void*>(offsetof(UiVertex, local)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, us, reinterpret_cast<void*>(offsetof(UiVertex, half)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, us, reinterpret_cast<void*>(offsetof(UiVertex, color)));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, us, reinterpret_cast<void*>(offsetof(UiVertex, params)));
+    glBindVertexArray(0);
+
+    glGenTextures(1, &atlasTexture);
+    glBindTexture(GL_TEXTURE_2D, atlasTexture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.Width(), atlas.Height(), 0, GL_RED, GL_UNSIGNED_BYTE,
+                 atlas.Pixels().data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+
+    if (glGetError() != GL_NO_ERROR) {
+        message = "OpenGL reported an error while setting up the renderer";
+        Shutdown();
+        return false;
+    }
+    initialised = true;
+    return true;
+}
+
+void GlRenderer::Shutdown()
+{
+    if (!initialised && !instanceBuffer && !litProgram.Id()) {
+        return;
+    }
+    meshes.Clear();
+    for (GLuint* buffer : {&instanceBuffer, &particleQuad, &particleBuffer, &textBuffer, &uiBuffer}) {
+        if (*buffer) {
+            glDeleteBuffers(1, buffer);
+            *buffer = 0;
+        }
+    }
+    for (GLuint* texture : {&shadowTexture, &atlasTexture, &waveTexture}) {
+        if (*texture) {
+            glDeleteTextures(1, texture);
+            *texture = 0;
+        }
+    }
+    for (GLuint* vao : {&emptyVao, &particleVao, &textVao, &uiVao}) {
+        if (*vao) {
+            glDeleteVertexArrays(1, vao);
+            *vao = 0;
+        }
+    }
+    for (GLuint* framebuffer : {&shadowFramebuffer, &waveFramebuffer}) {
+        if (*framebuffer) {
+            glDeleteFramebuffers(1, framebuffer);
+            *framebuffer = 0;
+        }
+    }
+    for (GlProgram* p : {&litProgram, &shadowProgram, &skyProgram, &waterProgram, &waveProgram, &particleProgram,
+                         &textProgram, &uiProgram}) {
+        p->Destroy();
+    }
+    initialised = false;
+}
+
+void GlRenderer::SetCommonUniforms(GlProgram& program, const RenderFrame& frame)
+{
+    // Below the horizon there is water, fogged to the horizon colour; without water, a darker haze.
+    const glm::vec3 below = frame.water.enabled ? frame.skyHorizonColor : frame.skyHorizonColor * 0.85f;
+    program.Set("uLightDir", LightDirection(frame));
+    program.Set("uLightColor", frame.lightColor);
+    program.Set("uAmbientSky", frame.ambientSkyColor);
+    program.Set("uAmbientGround", frame.ambientGroundColor);
+    program.Set("uSkyTop", frame.skyTopColor);
+    program.Set("uSkyHorizon", frame.skyHorizonColor);
+    program.Set("uBelowHorizon", below);
+    program.Set("uCameraPos", frame.camera.position);
+    program.Set("uFog", glm::vec2(frame.fogStartDistance, std::max(frame.fogEndDistance, frame.fogStartDistance + 1e-3f)));
+    program.Set("uShadowMap", 1);
+    program.Set("uShadowTexel", 1.0f / kShadowMapSize);
+    program.Set("uShadowsOn", shadowsDrawn ? 1 : 0);
+}
+
+void GlRenderer::DrawGroups(GlProgram& program, const std::vector<Group>& groups, bool cullByWinding)
+{
+    for (const Group& g : groups) {
+        if (cullByWinding) {
+            // A mirrored placement turns clockwise triangles anticlockwise on screen.
+            glFrontFace(g.mirrored ? GL_CCW : GL_CW);
+        }
+        glBindVertexArray(g.mesh->vao);
+        // No base instance in GL 3.3: point the instance attributes at the group instead.
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+        const GLsizei stride = kFloatsPerInstance * sizeof(float);
+        for (GLuint k = 0; k < MeshCache::kInstanceAttributes; ++k) {
+            const size_t offset = (static_cast<size_t>(g.base) * kFloatsPerInstance + k * 4) * sizeof(float);
+            glVertexAttribPointer(MeshCache::kInstanceRow0 + k, 4, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(offset));
+        }
+        glDrawElementsInstanced(GL_TRIANGLES, g.mesh->count, GL_UNSIGNED_INT, nullptr, g.count);
+        ++stats.drawCalls;
+        stats.vertices += g.mesh->vertices * g.count;
+    }
+    glFrontFace(GL_CW);
+}
+
+void GlRenderer::Render(const RenderFrame& frame, glm::ivec2 size)
+{
+    if (!initialised) {
+        return;
+    }
+    ++frameIndex;
+    stats = Stats{};
+    EndPass(nullptr);
+    if (size.x <= 0 || size.y <= 0) {
+        meshes.Evict(frameIndex, kEvictAfterFrames);
+        return;  // minimised: nothing to draw into
+    }
+    const glm::mat4 view = ViewMatrix(frame.camera);
+    const glm::mat4 projection = ProjectionMatrix(frame.camera, static_cast<float>(size.x) / size.y);
+    const glm::mat4 viewProj = projection * view;
+    const glm::vec3 light = LightDirection(frame);
+
+    // Sort the items: opaque ones grouped by mesh for instancing, transparent ones back to front.
+    std::vector<Instance> opaque, transparent, casters;
+    std::vector<ParticleItem> halos;
+    opaque.reserve(frame.items.size());
+    for (const DrawItem& item : frame.items) {
+        if (!item.mesh || !Finite(item.model) || item.color.w <= 0.0f) {
+            continue;
+        }
+        const MeshCache::Entry* mesh = meshes.Get(*item.mesh, frameIndex);
+        if (!mesh) {
+            continue;
+        }
+        const float det = glm::determinant(glm::mat3(item.model));
+        const glm::vec4 viewPos = view * item.model[3];
+        const Instance instance{mesh, &item, det < 0.0f, viewPos.z};
+        (item.color.w < 0.999f ? transparent : opaque).push_back(instance);
+        if (item.castsShadow && frame.shadows) {
+            casters.push_back(instance);
+        }
+        if (item.glow > 0.0f) {
+            const float scale = std::max({glm::length(glm::vec3(item.model[0])), glm::length(glm::vec3(item.model[1])),
+                                          glm::length(glm::vec3(item.model[2]))});
+            ParticleItem halo;
+            halo.position = glm::vec3(item.model[3]);
+            halo.size = 2.0f * mesh->radius * scale * (1.7f + 0.35f * std::min(item.glow, 4.0f));
+            halo.color = glm::vec4(glm::vec3(item.color), glm::clamp(0.2f + 0.15f * item.glow, 0.0f, 0.8f));
+            halo.additive = true;
+            halos.push_back(halo);
+        }
+    }
+    auto byMesh = [](const Instance& a, const Instance& b) {
+        return a.mesh != b.mesh ? a.mesh < b.mesh : a.mirrored < b.mirrored;
+    };
+    std::sort(opaque.begin(), opaque.end(), byMesh);
+    std::stable_sort(transparent.begin(), transparent.end(),
+                     [](const Instance& a, const Instance& b) { return a.depth > b.depth; });
+    std::sort(casters.begin(), casters.end(),
+              [](const Instance& a, const Instance& b) { return a.mesh < b.mesh; });
+
+    // All instance data goes into one buffer: opaque, transparent, then shadow casters.
+    instanceData.clear();
+    std::vector<Group> opaqueGroups, transparentGroups, casterGroups;
+    int next = 0;
+    auto append = [&](const std::vector<Instance>& list, std::vector<Group>* groups, bool splitMirrored) {
+        for (const Instance& instance : list) {
+            PushInstance(&instanceData, *instance.item);
+            if (!groups->empty() && groups->back().mesh == instance.mesh &&
+                (!splitMirrored || groups->back().mirrored == instance.mirrored) &&
+                groups->back().base + groups->back().count == next) {
+                ++groups->back().count;
+            } else {
+                groups->push_back({instance.mesh, instance.mirrored, next, 1});
+            }
+            ++next;
+        }
+    };
+    append(opaque, &opaqueGroups, true);
+    append(transparent, &transparentGroups, true);
+    append(casters, &casterGroups, false);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(std::max<size_t>(instanceData.size(), 4) * sizeof(float)),
+                 instanceData.empty() ? nullptr : instanceData.data(), GL_STREAM_DRAW);
+
+    // Shadow map: an orthographic light over what the camera sees of the play square, so the texels
+    // go where they show.
+    shadowsDrawn = false;
+    if (frame.shadows && !casterGroups.empty()) {
+        lightViewProj = FitShadow(frame, viewProj, light, &shadowTexelWorld);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
+        glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_TRUE);
+        glDepthFunc(GL_LESS);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        // Both sides cast: open meshes (planes, the bridge deck, cloth) must shadow too.
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.5f, 3.0f);
+        shadowProgram.Use();
+        shadowProgram.Set("uLightViewProj", lightViewProj);
+        DrawGroups(shadowProgram, casterGroups, false);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        shadowsDrawn = true;
+        stats.shadowCasters = static_cast<int>(casters.size());
+        EndPass("shadow");
+    }
+
+    if (frame.water.enabled) {
+        glBindFramebuffer(GL_FRAMEBUFFER, waveFramebuffer);
+        glViewport(0, 0, kWaveTileCells, kWaveTileCells);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        waveProgram.Use();
+        waveProgram.Set("uTime", frame.time);
+        waveProgram.Set("uCell", kWaterCellSize);
+        waveProgram.Set("uTile", static_cast<float>(kWaveTileCells));
+        glBindVertexArray(emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++stats.drawCalls;
+    }
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, size.x, size.y);
+    glClearColor(frame.skyHorizonColor.x, frame.skyHorizonColor.y, frame.skyHorizonColor.z, 1.0f);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+    glDisable(GL_BLEND);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture);
+    glActiveTexture(GL_TEXTURE0);
+
+    const glm::vec4 waterUniform(glm::vec3(frame.water.color), frame.water.enabled ? 1.0f : 0.0f);
+    litProgram.Use();
+    SetCommonUniforms(litProgram, frame);
+    litProgram.Set("uViewProj", viewProj);
+    litProgram.Set("uLightViewProj", lightViewProj);
+    litProgram.Set("uNormalOffset", shadowTexelWorld * 1.5f);
+    litProgram.Set("uWater", waterUniform);
+    litProgram.Set("uWaterHeight", frame.water.height);
+    litProgram.Set("uTime", frame.time);
+    DrawGroups(litProgram, opaqueGroups, true);
+    stats.instances = static_cast<int>(opaque.size() + transparent.size());
+    EndPass("opaque");
+
+    // Sky behind everything: only where nothing was drawn, at the far plane.
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    skyProgram.Use();
+    SetCommonUniforms(skyProgram, frame);
+    skyProgram.Set("uInverseViewProj", glm::inverse(viewProj));
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    ++stats.drawCalls;
+    glDepthFunc(GL_LESS);
+    EndPass("sky");
+
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    if (frame.water.enabled) {
+        DrawWater(frame, viewProj);
+        EndPass("water");
+    }
+
+    if (!transparentGroups.empty()) {
+        glDepthMask(GL_FALSE);
+        glEnable(GL_CULL_FACE);
+        litProgram.Use();
+        DrawGroups(litProgram, transparentGroups, true);
+        EndPass("transparent");
+    }
+
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    DrawParticles(frame, halos, view, projection);
+    EndPass("particles");
+    DrawWorldTexts(frame, viewProj, size);
+    EndPass("world text");
+    DrawUi(frame, size);
+    EndPass("ui");
+
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+    meshes.Evict(frameIndex, kEvictAfterFrames);
+    stats.cachedMeshes = meshes.Size();
+    stats.meshUploads = meshes.Uploads();
+}
+
+glm::mat4 GlRenderer::FitShadow(const RenderFrame& frame, const glm::mat4& viewProj, glm::vec3 light,
+                              float* texelWorld) const
+{
+    const float extent = std::max(frame.shadowHalfExtent, 1.0f);
+    const glm::vec3 center = frame.shadowCenter;
+    const glm::vec3 up = std::abs(light.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    const glm::mat4 lightView = glm::lookAt(center - light * kShadowDistance, center, up);
+
+    // Where the corners of the view meet the ground and a plane above it (tall objects near the
+    // edge of the view receive shadows too), kept inside the play square.
+    const glm::mat4 inverse = glm::inverse(viewProj);
+    glm::vec2 lo(1e30f), hi(-1e30f);
+    auto include = [&](glm::vec3 world) {
+        world.x = std::clamp(world.x, center.x - extent, center.x + extent);
+        world.z = std::clamp(world.z, center.z - extent, center.z + extent);
+        const glm::vec3 p = glm::vec3(lightView * glm::vec4(world, 1.0f));
+        lo = glm::min(lo, glm::vec2(p));
+        hi = glm::max(hi, glm::vec2(p));
+    };
+    for (float x : {-1.0f, 1.0f}) {
+        for (float y : {-1.0f, 1.0f}) {
+            const glm::vec4 a = inverse * glm::vec4(x, y, -1.0f, 1.0f);
+            const glm::vec4 b = inverse * glm::vec4(x, y, 1.0f, 1.0f);
+            const glm::vec3 nearPoint = glm::vec3(a) / a.w;
+            const glm::vec3 dir = glm::vec3(b) / b.w - nearPoint;
+            for (float height : {0.0f, kShadowReceiverHeight}) {
+                const float planeY = center.y + height;
+                float t = 1.0f;  // the far plane, when the ray never reaches the plane
+                if (std::abs(dir.y) > 1e-6f) {
+                    const float hit = (planeY - nearPoint.y) / dir.y;
+                    if (hit > 0.0f && hit < 1.0f) {
+                        t = hit;
+                    }
+                }
+                include(nearPoint + dir * t);
+            }
+        }
+    }
+    // Round the rectangle out to whole world units so that it changes size in steps, and snap its
+    // corner to whole texels so that shadows do not crawl as the camera moves.
+    lo = glm::floor(lo) - 1.0f;
+    hi = glm::ceil(hi) + 1.0f;
+    const glm::vec2 texel = (hi - lo) / static_cast<float>(kShadowMapSize);
+    lo = glm::floor(lo / texel) * texel;
+    hi = lo + texel * static_cast<float>(kShadowMapSize);
+    *texelWorld = std::max(texel.x, texel.y);
+    const glm::mat4 lightProj = glm::ortho(lo.x, hi.x, lo.y, hi.y, 1.0f, kShadowDistance * 2.0f);
+    return lightProj * lightView;
+}
+
+void GlRenderer::EndPass(const char* name)
+{
+    if (!profiling) {
+        return;
+    }
+    glFinish();
+    const double now = std::chrono::duration<double, std::milli>(
+                           std::chrono::steady_clock::now().time_since_epoch()).count();
+    if (name) {
+        stats.passMilliseconds.emplace_back(name, now - passStart);
+    }
+    passStart = now;
+}
+
+void GlRenderer::DrawWater(const RenderFrame& frame, const glm::mat4& viewProj)
+{
+    glDepthMask(GL_TRUE);
+    waterProgram.Use();
+    SetCommonUniforms(waterProgram, frame);
+    waterProgram.Set("uCenter", glm::vec3(frame.camera.position.x, frame.water.height, frame.camera.position.z));
+    waterProgram.Set("uExtent", std::min(frame.camera.farClip * 0.95f, 3000.0f));
+    waterProgram.Set("uViewProj", viewProj);
+    waterProgram.Set("uLightViewProj", lightViewProj);
+    waterProgram.Set("uWaterColor", frame.water.color);
+    waterProgram.Set("uTime", frame.time);
+    waterProgram.Set("uCell", kWaterCellSize);
+    waterProgram.Set("uTile", kWaveTileCells);
+    waterProgram.Set("uWaves", 2);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, waveTexture);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    ++stats.drawCalls;
+}
+
+void GlRenderer::DrawParticles(const RenderFrame& frame, const std::vector<ParticleItem>& halos, const glm::mat4& view,
+                             const glm::mat4& projection)
+{
+    struct Sorted {
+        const ParticleItem* item;
+        float depth;
+    };
+    std::vector<Sorted> blended;
+    std::vector<const ParticleItem*> additive;
+    auto take = [&](const ParticleItem& p) {
+        if (!(p.size > 0.0f) || p.color.w <= 0.0f || !std::isfinite(p.position.x) || !std::isfinite(p.position.y) ||
+            !std::isfinite(p.position.z)) {
+            return;
+        }
+        if (p.additive) {
+            additive.push_back(&p);
+        } else {
+            blended.push_back({&p, (view * glm::vec4(p.position, 1.0f)).z});
+        }
+    };
+    for (const ParticleItem& p : frame.particles) {
+        take(p);
+    }
+    for (const ParticleItem& p : halos) {
+        take(p);
+    }
+    if (blended.empty() && additive.empty()) {
+        return;
+    }
+    std::sort(blended.begin(), blended.end(), [](const Sorted& a, const Sorted& b) { return a.depth > b.depth; });
+    std::vector<float> data;
+    data.reserve((blended.size() + additive.size()) * 8);
+    auto push = [&](const ParticleItem& p) {
+        data.insert(data.end(), {p.position.x, p.position.y, p.position.z, p.size, p.color.x, p.color.y, p.color.z,
+                                 glm::clamp(p.color.w, 0.0f, 1.0f)});
+    };
+    for (const Sorted& s : blended) {
+        push(*s.item);
+    }
+    for (const ParticleItem* p : additive) {
+        push(*p);
+    }
+    glBindVertexArray(particleVao);
+    glBindBuffer(GL_ARRAY_BUFFER, particleBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STREAM_DRAW);
+    particleProgram.Use();
+    particleProgram.Set("uView", view);
+    particleProgram.Set("uProj", projection);
+    particleProgram.Set("uCameraPos", frame.camera.position);
+    particleProgram.Set("uFog", glm::vec2(frame.fogStartDistance, std::max(frame.fogEndDistance, frame.fogStartDistance + 1e-3f)));
+    auto draw = [&](size_t first, size_t count, bool add) {
+        if (count == 0) {
+            return;
+        }
+        // No base instance in GL 3.3: point the instance attributes at the batch instead.
+        const size_t offset = first * 8 * sizeof(float);
+        glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float), reinterpret_cast<void*>(offset));
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float),
+                              reinterpret_cast<void*>(offset + 4 * sizeof(float)));
+        glBlendFunc(GL_SRC_ALPHA, add ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+        particleProgram.Set("uAdditive", add ? 1 : 0);
+        glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(count));
+        ++stats.drawCalls;
+    };
+    draw(0, blended.size(), false);
+    draw(blended.size(), additive.size(), true);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    stats.particles = static_cast<int>(blended.size() + additive.size());
+}
+
+void GlRenderer::AppendText(const std::string& text, float fontSize, float alignment, glm::vec4 color,
+                          glm::vec4 outline, float outlineWidth, const glm::mat4& placement,
+                          std::vector<TextVertex>* out) const
+{
+    if (text.empty() || !(fontSize > 0.0f) || !std::isfinite(fontSize)) {
+        return;
+    }
+    // Outline width as a fraction of the distance field's range: one atlas pixel is
+    // 1 / (2 * spread) of the 0..1 field around the edge at 0.5.
+    const float atlasPixels = outlineWidth * atlas.BakePixelHeight() / fontSize;
+    const float width = std::clamp(atlasPixels / (2.0f * atlas.SpreadPixels()), 0.0f, 0.48f);
+    for (const TextAtlas::Quad& q : atlas.Layout(text, fontSize, alignment)) {
+        const glm::vec2 corners[4] = {q.min, {q.max.x, q.min.y}, q.max, {q.min.x, q.max.y}};
+        const glm::vec2 uvs[4] = {q.uvMin, {q.uvMax.x, q.uvMin.y}, q.uvMax, {q.uvMin.x, q.uvMax.y}};
+        for (int i : {0, 1, 2, 0, 2, 3}) {
+            const glm::vec4 p = placement * glm::vec4(corners[i], 0.0f, 1.0f);
+            out->push_back({glm::vec3(p), uvs[i], color, outline, width});
+        }
+    }
+}
+
+void GlRenderer::DrawText(const std::vector<TextVertex>& vertices, const glm::mat4& matrix)
+{
+    if (vertices.empty()) {
+        return;
+    }
+    glBindVertexArray(textVao);
+    glBindBuffer(GL_ARRAY_BUFFER, textBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(TextVertex)), vertices.data(),
+                 GL_STREAM_DRAW);
+    textProgram.Use();
+    textProgram.Set("uMatrix", matrix);
+    textProgram.Set("uAtlas", 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, atlasTexture);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+    ++stats.drawCalls;
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void GlRenderer::DrawWorldTexts(const RenderFrame& frame, const glm::mat4& viewProj, glm::ivec2 size)
+{
+    std::vector<TextVertex> vertices;
+    for (const WorldText& label : frame.worldTexts) {
+        if (!Finite(label.model)) {
+            continue;
+        }
+        const glm::vec4 origin = viewProj * label.model[3];
+        const glm::vec4 right = viewProj * (label.model * glm::vec4(1, 0, 0, 1));
+        if (origin.w <= 0.0f || right.w <= 0.0f) {
+            continue;  // behind the camera
+        }
+        // Read left to right whichever side of the label faces the camera.
+        const float flip = right.x / right.w < origin.x / origin.w ? -1.0f : 1.0f;
+        const glm::mat4 placement = label.model * glm::scale(glm::mat4(1.0f), glm::vec3(flip, 1.0f, 1.0f));
+        AppendText(label.text, label.worldHeight, 0.5f, label.color, label.outlineColor, label.outlineWidth, placement,
+                   &vertices);
+    }
+    if (vertices.empty()) {
+        return;
+    }
+    glEnable(GL_DEPTH_TEST);
+    DrawText(vertices, viewProj);
+    (void)size;
+}
+
+void GlRenderer::DrawUi(const RenderFrame& frame, glm::ivec2 size)
+{
+    if (frame.images.empty() && frame.texts.empty()) {
+        return;
+    }
+    const glm::mat4 pixels = glm::ortho(0.0f, static_cast<float>(size.x), 0.0f, static_cast<float>(size.y), -1.0f, 1.0f);
+    glDisable(GL_DEPTH_TEST);
+    std::vector<UiVertex> vertices;
+    vertices.reserve(frame.images.size() * 6);
+    for (const UiImage& image : frame.images) {
+        if (!(image.size.x > 0.0f) || !(image.size.y > 0.0f) || image.color.w <= 0.0f || !(image.fillAmount > 0.0f)) {
+            continue;
+        }
+        const glm::vec2 half = image.size * 0.5f;
+        const float angle = glm::radians(image.rotationDegrees);
+        const glm::mat2 rotation(std::cos(angle), std::sin(angle), -std::sin(angle), std::cos(angle));
+        const glm::vec2 center = image.position + rotation * ((glm::vec2(0.5f) - image.pivot) * image.size);
+        const float fillLimit = image.fillAmount >= 1.0f ? 1e9f : -half.x + image.fillAmount * image.size.x;
+        const glm::vec4 params(static_cast<float>(SpriteId(image.sprite)), std::max(0.0f, image.cornerRadius),
+                               fillLimit, 0.0f);
+        const glm::vec2 m = half + glm::vec2(kUiMarginPixels);
+        const glm::vec2 locals[4] = {{-m.x, -m.y}, {m.x, -m.y}, {m.x, m.y}, {-m.x, m.y}};
+        for (int i : {0, 1, 2, 0, 2, 3}) {
+            vertices.push_back({center + rotation * locals[i], locals[i], half, image.color, params});
+        }
+    }
+    if (!vertices.empty()) {
+        glBindVertexArray(uiVao);
+        glBindBuffer(GL_ARRAY_BUFFER, uiBuffer);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(UiVertex)), vertices.data(),
+                     GL_STREAM_DRAW);
+        uiProgram.Use();
+        uiProgram.Set("uMatrix", pixels);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+        ++stats.drawCalls;
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    std::vector<TextVertex> text;
+    for (const UiText& t : frame.texts) {
+        const glm::mat4 placement = glm::translate(glm::mat4(1.0f), glm::vec3(t.position, 0.0f));
+        AppendText(t.text, t.fontSize, AlignmentFactor(t.alignment), t.color, t.outlineColor, t.outlineWidth,
+                   placement, &text);
+    }
+    DrawText(text, pixels);
+    glEnable(GL_DEPTH_TEST);
+}
+
+std::vector<uint8_t> GlRenderer::ReadPixels(glm::ivec2 size) const
+{
+    if (size.x <= 0 || size.y <= 0) {
+        return {};
+    }
+    const size_t row = static_cast<size_t>(size.x) * 4;
+    std::vector<uint8_t> pixels(row * size.y);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    // GL rows run bottom-up; images are stored top-down. Blending leaves partial alpha in the
+    // framebuffer, but the window is opaque, so the image is too.
+    std::vector<uint8_t> flipped(pixels.size());
+    for (int y = 0; y < size.y; ++y) {
+        std::copy_n(pixels.data() + static_cast<size_t>(size.y - 1 - y) * row, row, flipped.data() + y * row);
+    }
+    for (size_t i = 3; i < flipped.size(); i += 4) {
+        flipped[i] = 255;
+    }
+    return flipped;
+}
+
+}  // namespace bf

@@ -1,0 +1,138 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <epoxy/gl.h>
+#include <glm/glm.hpp>
+
+#include "app/render/GlProgram.h"
+#include "app/render/MeshCache.h"
+#include "app/render/RenderFrame.h"
+#include "app/render/TextAtlas.h"
+
+namespace bf {
+
+// Draws a RenderFrame with OpenGL 3.3 core into the current context's default framebuffer:
+// shadow map, lit objects, sky, water, transparent objects, particles and glow halos, world-space
+// text, then the UI. It uses ViewMatrix/ProjectionMatrix exactly as the engine's screen queries do.
+class GlRenderer {
+public:
+    struct Stats {
+        int drawCalls = 0;
+        int instances = 0;        // objects drawn in the main pass
+        int shadowCasters = 0;
+        int vertices = 0;         // mesh vertices submitted, over all passes
+        int particles = 0;        // including glow halos
+        size_t cachedMeshes = 0;
+        uint64_t meshUploads = 0; // since Init
+        // Wall time per pass, filled only while profiling (SetProfiling): it waits for the GPU
+        // after every pass, so a profiled frame is slower than a normal one.
+        std::vector<std::pair<const char*, double>> passMilliseconds;
+    };
+
+    GlRenderer() = default;
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+    ~GlRenderer() { Shutdown(); }
+
+    // Needs a current GL 3.3 core context. Loads the font at BF_FONT_PATH.
+    bool Init(std::string* error);
+    void Render(const RenderFrame& frame, glm::ivec2 framebufferSize);
+    // The pixels of the last rendered frame (call before swapping buffers): RGBA, top row first.
+    std::vector<uint8_t> ReadPixels(glm::ivec2 size) const;
+    void Shutdown();
+
+    // Size in pixels of UI text at fontSize: the widest line and the block's height.
+    glm::vec2 MeasureText(const std::string& text, float fontSize) const { return atlas.Measure(text, fontSize); }
+    const Stats& LastStats() const { return stats; }
+    void SetProfiling(bool on) { profiling = on; }
+
+    static constexpr int kShadowMapSize = 1024;  // fitted to the view, so this goes a long way
+    static constexpr uint64_t kEvictAfterFrames = 5;
+    static constexpr float kFontBakePixels = 48.0f;
+    static constexpr float kWaterCellSize = 1.6f;   // world units: the size of the wave facets
+    static constexpr int kWaveTileCells = 64;       // the wave pattern repeats after this many cells
+
+private:
+    struct Instance {
+        const MeshCache::Entry* mesh;
+        const DrawItem* item;
+        bool mirrored;
+        float depth;  // along the camera's forward axis, for sorting transparent objects
+    };
+    struct Group {
+        const MeshCache::Entry* mesh;
+        bool mirrored;
+        int base;
+        int count;
+    };
+    struct TextVertex {
+        glm::vec3 position;
+        glm::vec2 uv;
+        glm::vec4 color;
+        glm::vec4 outline;
+        float outlineWidth;
+    };
+    struct UiVertex {
+        glm::vec2 position;
+        glm::vec2 local;
+        glm::vec2 half;
+        glm::vec4 color;
+        glm::vec4 params;
+    };
+
+    void SetCommonUniforms(GlProgram& program, const RenderFrame& frame);
+    void DrawWater(const RenderFrame& frame, const glm::mat4& viewProj);
+    void EndPass(const char* name);
+    // The light's view-projection, and the world size of one shadow texel (for the normal offset
+    // that keeps lit faces from shadowing themselves).
+    glm::mat4 FitShadow(const RenderFrame& frame, const glm::mat4& viewProj, glm::vec3 light, float* texelWorld) const;
+    void DrawGroups(GlProgram& program, const std::vector<Group>& groups, bool cullByWinding);
+    void DrawParticles(const RenderFrame& frame, const std::vector<ParticleItem>& halos, const glm::mat4& view,
+                       const glm::mat4& projection);
+    void DrawWorldTexts(const RenderFrame& frame, const glm::mat4& viewProj, glm::ivec2 size);
+    void DrawUi(const RenderFrame& frame, glm::ivec2 size);
+    void AppendText(const std::string& text, float fontSize, float alignment, glm::vec4 color, glm::vec4 outline,
+                    float outlineWidth, const glm::mat4& placement, std::vector<TextVertex>* out) const;
+    void DrawText(const std::vector<TextVertex>& vertices, const glm::mat4& matrix);
+
+    bool initialised = false;
+    bool profiling = false;
+    double passStart = 0.0;
+    uint64_t frameIndex = 0;
+    Stats stats;
+    MeshCache meshes;
+    TextAtlas atlas;
+
+    GlProgram litProgram;
+    GlProgram shadowProgram;
+    GlProgram skyProgram;
+    GlProgram waterProgram;
+    GlProgram waveProgram;
+    GlProgram particleProgram;
+    GlProgram textProgram;
+    GlProgram uiProgram;
+
+    GLuint instanceBuffer = 0;
+    GLuint shadowFramebuffer = 0;
+    GLuint shadowTexture = 0;
+    GLuint emptyVao = 0;       // core profile needs a bound VAO even for attribute-less draws
+    GLuint particleVao = 0;
+    GLuint particleQuad = 0;
+    GLuint particleBuffer = 0;
+    GLuint textVao = 0;
+    GLuint textBuffer = 0;
+    GLuint atlasTexture = 0;
+    GLuint waveTexture = 0;
+    GLuint waveFramebuffer = 0;
+    GLuint uiVao = 0;
+    GLuint uiBuffer = 0;
+
+    glm::mat4 lightViewProj{1.0f};
+    float shadowTexelWorld = 0.05f;  // world units
+    bool shadowsDrawn = false;
+    std::vector<float> instanceData;  // reused between frames
+};
+
+}  // namespace bf

@@ -1,0 +1,173 @@
+#include "app/render/MeshCache.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+namespace bf {
+namespace {
+
+struct Vertex {
+    float position[3];
+    float normal[3];
+    uint8_t color[4];
+};
+static_assert(sizeof(Vertex) == 28);
+
+// Vertices are compared bit for bit: two corners merge only when everything about them is equal.
+struct VertexHash {
+    size_t operator()(const Vertex& v) const
+    {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(&v);
+        uint64_t h = 1469598103934665603ull;
+        for (size_t i = 0; i < sizeof v; ++i) {
+            h = (h ^ bytes[i]) * 1099511628211ull;
+        }
+        return static_cast<size_t>(h);
+    }
+};
+struct VertexEqual {
+    bool operator()(const Vertex& a, const Vertex& b) const { return std::memcmp(&a, &b, sizeof a) == 0; }
+};
+
+uint8_t ToByte(float c) { return static_cast<uint8_t>(std::lround(std::clamp(c, 0.0f, 1.0f) * 255.0f)); }
+
+Vertex MakeVertex(glm::vec3 p, glm::vec3 n, glm::vec4 c)
+{
+    return {{p.x, p.y, p.z}, {n.x, n.y, n.z}, {ToByte(c.x), ToByte(c.y), ToByte(c.z), ToByte(c.w)}};
+}
+
+bool Finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+}  // namespace
+
+const MeshCache::Entry* MeshCache::Get(const Mesh& mesh, uint64_t frame)
+{
+    auto [it, created] = entries.try_emplace(mesh.Id());
+    Entry& entry = it->second;
+    if (created || entry.version != mesh.Version()) {
+        Upload(mesh, &entry);
+        entry.version = mesh.Version();
+        ++uploads;
+    }
+    entry.lastFrame = frame;
+    return entry.count > 0 ? &entry : nullptr;
+}
+
+void MeshCache::Upload(const Mesh& mesh, Entry* entry)
+{
+    const size_t n = mesh.vertices.size();
+    const bool colored = mesh.colors.size() == n;
+    const bool hasNormals = mesh.normals.size() == n;
+    std::vector<Vertex> vertices;
+    std::vector<uint32_t> indices;
+    std::unordered_map<Vertex, uint32_t, VertexHash, VertexEqual> unique;
+    auto add = [&](const Vertex& v) {
+        auto [it, inserted] = unique.try_emplace(v, static_cast<uint32_t>(vertices.size()));
+        if (inserted) {
+            vertices.push_back(v);
+        }
+        return it->second;
+    };
+    // Game code builds some meshes at run time; a stray index or a NaN must cost a triangle, not
+    // an out-of-bounds read on the GPU.
+    for (size_t t = 0; t + 2 < mesh.triangles.size(); t += 3) {
+        const int a = mesh.triangles[t], b = mesh.triangles[t + 1], c = mesh.triangles[t + 2];
+        if (a < 0 || b < 0 || c < 0 || static_cast<size_t>(a) >= n || static_cast<size_t>(b) >= n ||
+            static_cast<size_t>(c) >= n) {
+            continue;
+        }
+        const glm::vec3 pa = mesh.vertices[a], pb = mesh.vertices[b], pc = mesh.vertices[c];
+        if (!Finite(pa) || !Finite(pb) || !Finite(pc)) {
+            continue;
+        }
+        const glm::vec3 face = glm::cross(pb - pa, pc - pa);
+        const float length = glm::length(face);
+        if (!(length > 0.0f) || !std::isfinite(length)) {
+            continue;  // a degenerate triangle has no side to show
+        }
+        bool flat = true;
+        if (hasNormals) {
+            for (int i : {a, b, c}) {
+                const glm::vec3 nv = mesh.normals[i];
+                flat = flat && Finite(nv) && glm::dot(nv, face / length) > 0.9999f * glm::length(nv);
+            }
+        }
+        for (int i : {a, b, c}) {
+            const glm::vec3 normal = flat ? glm::vec3(0.0f) : (Finite(mesh.normals[i]) ? mesh.normals[i] : face / length);
+            indices.push_back(add(MakeVertex(mesh.vertices[i], normal, colored ? mesh.colors[i] : glm::vec4(1.0f))));
+        }
+    }
+    float radius = 0.0f;
+    for (const Vertex& v : vertices) {
+        radius = std::max(radius, glm::length(glm::vec3(v.position[0], v.position[1], v.position[2])));
+    }
+    if (!entry->vao) {
+        glGenVertexArrays(1, &entry->vao);
+        glGenBuffers(1, &entry->vbo);
+        glGenBuffers(1, &entry->ebo);
+    }
+    glBindVertexArray(entry->vao);
+    glBindBuffer(GL_ARRAY_BUFFER, entry->vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(kPosition);
+    glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, position)));
+    glEnableVertexAttribArray(kNormal);
+    glVertexAttribPointer(kNormal, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, normal)));
+    glEnableVertexAttribArray(kColor);
+    glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, color)));
+    for (GLuint k = 0; k < kInstanceAttributes; ++k) {
+        glEnableVertexAttribArray(kInstanceRow0 + k);
+        glVertexAttribDivisor(kInstanceRow0 + k, 1);
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, entry->ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
+                 GL_STATIC_DRAW);
+    glBindVertexArray(0);
+    entry->count = static_cast<GLsizei>(indices.size());
+    entry->vertices = static_cast<GLsizei>(vertices.size());
+    entry->radius = radius;
+}
+
+void MeshCache::Evict(uint64_t frame, uint64_t keepFrames)
+{
+    for (auto it = entries.begin(); it != entries.end();) {
+        if (frame - it->second.lastFrame > keepFrames) {
+            Release(&it->second);
+            it = entries.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void MeshCache::Clear()
+{
+    for (auto& [id, entry] : entries) {
+        Release(&entry);
+    }
+    entries.clear();
+}
+
+void MeshCache::Release(Entry* entry)
+{
+    if (entry->vao) {
+        glDeleteVertexArrays(1, &entry->vao);
+    }
+    if (entry->vbo) {
+        glDeleteBuffers(1, &entry->vbo);
+    }
+    if (entry->ebo) {
+        glDeleteBuffers(1, &entry->ebo);
+    }
+    *entry = Entry{};
+}
+
+}  // namespace bf

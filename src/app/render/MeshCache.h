@@ -1,0 +1,61 @@
+#pragma once
+#include <cstdint>
+#include <unordered_map>
+
+#include <epoxy/gl.h>
+
+#include "platform/render/Mesh.h"
+
+namespace bf {
+
+// GPU copies of scene meshes, keyed by Mesh::Id() and refreshed when Mesh::Version() moves on.
+//
+// Software rasterisers shade vertices on one thread, so vertices are shared wherever possible:
+// faceted triangles (no normals given, or normals equal to the face normal) are uploaded without a
+// normal (zero) and the fragment shader takes the face normal from screen-space derivatives, which
+// lets the faces of a box share its eight corners. Smooth triangles keep their normals.
+class MeshCache {
+public:
+    struct Entry {
+        GLuint vao = 0;
+        GLuint vbo = 0;
+        GLuint ebo = 0;
+        GLsizei count = 0;     // indices to draw; 0 = nothing drawable
+        GLsizei vertices = 0;
+        uint64_t version = 0;
+        uint64_t lastFrame = 0;
+        float radius = 0.0f;   // farthest vertex from the mesh origin, for glow halos
+    };
+
+    MeshCache() = default;
+    MeshCache(const MeshCache&) = delete;
+    MeshCache& operator=(const MeshCache&) = delete;
+    ~MeshCache() { Clear(); }
+
+    // Uploads on first sight or after a change. Null when the mesh has nothing to draw.
+    const Entry* Get(const Mesh& mesh, uint64_t frame);
+    // Drops meshes not drawn in the last `keepFrames` frames (destroyed or hidden ones).
+    void Evict(uint64_t frame, uint64_t keepFrames);
+    void Clear();
+
+    size_t Size() const { return entries.size(); }
+    uint64_t Uploads() const { return uploads; }
+
+    // Vertex attribute locations shared with the shaders.
+    static constexpr GLuint kPosition = 0;
+    static constexpr GLuint kNormal = 1;
+    static constexpr GLuint kColor = 2;
+    // Per-instance attributes (divisor 1), pointed at the renderer's instance buffer per draw: three
+    // rows of the model matrix, the colour, and (glow, 0, 0, 0).
+    static constexpr GLuint kInstanceRow0 = 3;
+    static constexpr GLuint kInstanceAttributes = 5;
+
+private:
+    void Upload(const Mesh& mesh, Entry* entry);
+    static void Release(Entry* entry);
+
+    std::unordered_map<uint64_t, Entry> entries;
+    uint64_t uploads = 0;
+};
+
+}  // namespace bf

@@ -1,0 +1,66 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace bf {
+
+// A font baked once into a single-channel signed-distance atlas, so that one texture serves every
+// text size on screen and in the world, with crisp edges and cheap outlines at any scale. CPU only:
+// the renderer uploads Pixels() and draws the quads that Layout() returns.
+class TextAtlas {
+public:
+    struct Quad {
+        glm::vec2 min{0.0f};    // layout units (pixels at the requested size), y up
+        glm::vec2 max{0.0f};
+        glm::vec2 uvMin{0.0f};  // atlas coordinates, v down the atlas rows
+        glm::vec2 uvMax{0.0f};
+    };
+
+    // bakePixelHeight is the font size the distances are computed at; 48 suits 12 to 200 px text.
+    bool Load(const std::string& fontPath, float bakePixelHeight, std::string* error);
+    bool IsLoaded() const { return !pixels.empty(); }
+
+    // Lays out UTF-8 text at fontSize: each line aligned at x = 0 by alignment (0 left, 0.5 centre,
+    // 1 right), and the block centred vertically on y = 0 (a single line's capitals span
+    // -capHeight/2..capHeight/2). Characters the font lacks show as '?'.
+    std::vector<Quad> Layout(const std::string& text, float fontSize, float alignment) const;
+    // Width of the widest line and height of the block, at fontSize.
+    glm::vec2 Measure(const std::string& text, float fontSize) const;
+
+    int Width() const { return width; }
+    int Height() const { return height; }
+    const std::vector<uint8_t>& Pixels() const { return pixels; }
+    // How far, in atlas pixels, a distance of 0.5 (the edge) reaches to 0 outside: the spread of the field.
+    float SpreadPixels() const { return static_cast<float>(kPaddingPixels); }
+    float BakePixelHeight() const { return bakeHeight; }
+    bool HasGlyph(uint32_t codepoint) const { return glyphs.count(codepoint) != 0; }
+
+    static std::vector<uint32_t> DecodeUtf8(const std::string& text);
+
+private:
+    struct Glyph {
+        glm::vec2 uvMin{0.0f}, uvMax{0.0f};
+        glm::vec2 offset{0.0f};  // bake pixels from the pen position to the quad's bottom left, y up
+        glm::vec2 size{0.0f};    // bake pixels
+        float advance = 0.0f;    // bake pixels
+    };
+    static constexpr int kPaddingPixels = 6;
+
+    const Glyph& Find(uint32_t codepoint) const;
+    float Kerning(uint32_t a, uint32_t b) const;
+
+    std::vector<uint8_t> pixels;
+    int width = 0;
+    int height = 0;
+    float bakeHeight = 0.0f;
+    float lineHeight = 0.0f;  // bake pixels
+    float capHeight = 0.0f;   // bake pixels
+    std::unordered_map<uint32_t, Glyph> glyphs;
+    std::unordered_map<uint64_t, float> kerning;  // bake pixels, keyed by the pair
+};
+
+}  // namespace bf

@@ -1,0 +1,222 @@
+#include <string>
+
+#include "flow/Coin.h"
+#include "flow/GameComponents.h"
+#include "flow/GameManager.h"
+#include "flow/Level.h"
+#include "flow/PlayerIsland.h"
+#include "flow/lookAtCam.h"
+#include "platform/content/ComponentRegistry.h"
+#include "platform/content/SceneContent.h"
+#include "platform/core/Scene.h"
+#include "platform/ui/Button.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Image.h"
+
+namespace bf {
+namespace {
+
+// The JSON path of a component's entry. Exact for objects authored without a template; on a template
+// instance the template's components come first, as they do in the built object.
+std::string ComponentPath(const ContentCheck& check, const Component& component)
+{
+    const Object& object = component.GetObject();
+    const auto& list = object.Components();
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (list[i].get() == &component) {
+            return check.PathOf(&object) + "/components/" + std::to_string(i);
+        }
+    }
+    return check.PathOf(&object);
+}
+
+// Active within its level: the level root itself may be authored inactive, since the game activates it.
+bool ActiveUnder(const Object& object, const Object& root)
+{
+    for (const Object* o = &object; o; o = o->transform.GetParent()) {
+        if (o == &root) {
+            return true;
+        }
+        if (!o->ActiveSelf()) {
+            return false;
+        }
+    }
+    return false;
+}
+
+void CollectTagged(const Object& object, const Object& root, const std::string& tag, std::vector<const Object*>& out)
+{
+    if (object.tag == tag && ActiveUnder(object, root)) {
+        out.push_back(&object);
+    }
+    for (const auto& child : object.transform.Children()) {
+        if (const Object* c = child.Get()) {
+            CollectTagged(*c, root, tag, out);
+        }
+    }
+}
+
+void CheckLevel(const ContentCheck& check, const Object& root)
+{
+    const std::string rootPath = check.PathOf(&root);
+    const Level* level = root.GetComponent<Level>();
+    if (!level) {
+        check.Error(rootPath, "a level root needs a Level component");
+    } else if (level->drawLength <= 0) {
+        check.Error(ComponentPath(check, *level) + "/drawLength",
+                    "a level's drawLength must be positive, found " + std::to_string(level->drawLength));
+    }
+
+    std::vector<const Object*> players;
+    CollectTagged(root, root, PlayerIsland::kTag, players);
+    if (players.size() != 1) {
+        check.Error(rootPath, "a level needs exactly one active object tagged \"PlayerIsland\", found " +
+                                  std::to_string(players.size()));
+    } else if (const PlayerIsland* island = players.front()->GetComponent<PlayerIsland>(); !island) {
+        check.Error(check.PathOf(players.front()), "the object tagged \"PlayerIsland\" needs a PlayerIsland component");
+    } else if (island->soldierSpawnPos.empty()) {
+        check.Error(ComponentPath(check, *island) + "/soldierSpawnPos", "needs at least one spawn position");
+    } else {
+        for (size_t i = 0; i < island->soldierSpawnPos.size(); ++i) {
+            if (!island->soldierSpawnPos[i]) {
+                check.Error(ComponentPath(check, *island) + "/soldierSpawnPos/" + std::to_string(i),
+                            "a spawn position must name an object");
+            }
+        }
+    }
+
+    std::vector<const Object*> enemies;
+    CollectTagged(root, root, "EnemyIsland", enemies);
+    if (enemies.size() != 1) {
+        check.Error(rootPath, "a level needs exactly one active object tagged \"EnemyIsland\", found " +
+                                  std::to_string(enemies.size()));
+    }
+}
+
+void CheckController(const ContentCheck& check)
+{
+    std::vector<const Object*> tagged;
+    for (const auto& o : check.scene.Objects()) {
+        if (o->tag == GameManager::kTag && o->ActiveInHierarchy()) {
+            tagged.push_back(o.get());
+        }
+    }
+    if (tagged.empty()) {
+        check.Error("/objects", "the scene needs one active object tagged \"GameManager\" carrying a GameManager");
+        return;
+    }
+    for (size_t i = 1; i < tagged.size(); ++i) {
+        check.Error(check.PathOf(tagged[i]), "a second active object tagged \"GameManager\"; there must be exactly one");
+    }
+    GameManager* manager = tagged.front()->GetComponent<GameManager>();
+    if (!manager) {
+        check.Error(check.PathOf(tagged.front()), "the object tagged \"GameManager\" needs a GameManager component");
+        return;
+    }
+    const GameManager& m = *manager;
+    const std::string base = ComponentPath(check, m);
+    auto field = [&](const char* name) { return base + "/" + name; };
+
+    const std::pair<const char*, const Ref<Object>*> cameras[] = {
+        {"startCam", &m.startCam},   {"gameplayCam", &m.gameplayCam}, {"drawCam", &m.drawCam},
+        {"battleCam", &m.battleCam}, {"levelWinCam", &m.levelWinCam}, {"levelFailCam", &m.levelFailCam}};
+    for (const auto& [name, ref] : cameras) {
+        const Object* camera = ref->Get();
+        if (!camera) {
+            if (ref != &m.levelFailCam) {  // the fail panel shows without a camera change
+                check.Error(field(name), "the controller's camera objects must be set");
+            }
+        } else if (!camera->GetComponent<Camera>()) {
+            check.Error(field(name), "the object at \"" + check.PathOf(camera) + "\" has no Camera component");
+        }
+    }
+
+    const std::pair<const char*, const Ref<Object>*> templates[] = {
+        {"ragdoll", &m.ragdoll},       {"soldierPrefab", &m.soldierPrefab}, {"meshPrefab", &m.meshPrefab},
+        {"pointPrefab", &m.pointPrefab}, {"coinPrefab", &m.coinPrefab},     {"coinUIPrefab", &m.coinUIPrefab}};
+    for (const auto& [name, ref] : templates) {
+        if (!*ref) {
+            check.Error(field(name), "must name a template");
+        }
+    }
+
+    // What the level flow, the coins, the upgrade offer, the tutorial and the popup use without asking.
+    const std::pair<const char*, bool> hud[] = {
+        {"txtLevel", bool(m.txtLevel)},
+        {"txtCoinInHand", bool(m.txtCoinInHand)},
+        {"txtArmyUpgradePrice", bool(m.txtArmyUpgradePrice)},
+        {"txtArmyLevel", bool(m.txtArmyLevel)},
+        {"btnBuy", bool(m.btnBuy)},
+        {"panelLevelSuccess", bool(m.panelLevelSuccess)},
+        {"panelLevelFail", bool(m.panelLevelFail)},
+        {"levelSuccessVFX", bool(m.levelSuccessVFX)},
+        {"popupGameStart", bool(m.popupGameStart)},
+        {"popUpPosition", bool(m.popUpPosition)},
+        {"hand", bool(m.hand)},
+        {"handStartPos", bool(m.handStartPos)},
+        {"handEndPos", bool(m.handEndPos)},
+        {"canvas", bool(m.canvas)},
+        {"coinUI", bool(m.coinUI)},
+    };
+    for (const auto& [name, set] : hud) {
+        if (!set) {
+            check.Error(field(name), "must be set");
+        }
+    }
+    if (const Object* buy = m.btnBuy.Get(); buy && !buy->GetComponent<Image>()) {
+        check.Error(field("btnBuy"), "the buy button needs an Image (it turns grey while the price is out of reach)");
+    }
+
+    if (m.levels.empty()) {
+        check.Error(field("levels"), "the controller needs at least one level");
+    }
+    for (size_t i = 0; i < m.levels.size(); ++i) {
+        const std::string path = field("levels") + "/" + std::to_string(i);
+        if (const Object* root = m.levels[i].Get()) {
+            CheckLevel(check, *root);
+        } else {
+            check.Error(path, "a level must name an object");
+        }
+    }
+}
+
+GameManager* FindController(Scene& scene)
+{
+    Object* object = scene.FindWithTag(GameManager::kTag);
+    return object ? object->GetComponent<GameManager>() : nullptr;
+}
+
+template <void (GameManager::*Operation)()>
+void BindAction(const char* name)
+{
+    Button::RegisterAction(name, [](Scene& scene) {
+        if (GameManager* manager = FindController(scene)) {
+            (manager->*Operation)();
+        }
+    });
+}
+
+}  // namespace
+
+void RegisterFlowComponents()
+{
+    ComponentRegistry::Register<GameManager>();
+    ComponentRegistry::Register<Level>();
+    ComponentRegistry::Register<PlayerIsland>();
+    ComponentRegistry::Register<Coin>();
+    ComponentRegistry::Register<lookAtCam>();
+
+    BindAction<&GameManager::RestartGame>("GameManager.RestartGame");
+    BindAction<&GameManager::StartGame>("GameManager.StartGame");
+    BindAction<&GameManager::UpgradeArmy>("GameManager.UpgradeArmy");
+    BindAction<&GameManager::PlayerReachedTarget>("GameManager.PlayerReachedTarget");
+
+    // Registration may run more than once per process; the rules must be added only once.
+    static bool checksAdded = false;
+    if (!checksAdded) {
+        checksAdded = true;
+        SceneContent::AddCheck(CheckController);
+    }
+}
+
+}  // namespace bf

@@ -1,0 +1,210 @@
+#pragma once
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "flow/CameraState.h"
+#include "platform/core/Behaviour.h"
+#include "platform/render/Material.h"
+#include "platform/ui/Text.h"
+
+namespace bf {
+
+// The level controller: one per scene, on the object tagged "GameManager". It owns the per-scene
+// state of the level flow, the bridge drawing and the march; its operations live in the folder of
+// the subsystem they serve (flow/, bridge/, units/).
+class GameManager final : public BehaviourOf<GameManager> {
+public:
+    static constexpr const char* kTypeName = "GameManager";
+    static constexpr const char* kTag = "GameManager";
+
+    Ref<Object> startCam;
+    Ref<Object> gameplayCam;
+    Ref<Object> drawCam;
+    Ref<Object> battleCam;
+    Ref<Object> levelWinCam;
+    Ref<Object> levelFailCam;  // may be none
+    Ref<Object> ragdoll;        // template
+    Ref<Object> soldierPrefab;  // template
+    Ref<Object> meshPrefab;     // template
+    Ref<Object> pointPrefab;    // template
+    Ref<Text> txtFPS;
+    Ref<Text> txtLevel;
+    std::shared_ptr<Material> sideWallMaterial;
+    std::shared_ptr<Material> frontFaceMaterial;
+    Ref<Object> frontFaceMesh;
+    Ref<Object> backFaceMesh;
+    std::vector<Ref<Object>> enemies;
+    std::vector<Ref<Object>> players;
+    Ref<Object> testEnemy;
+    Ref<Object> bridgeContainer;
+    uint32_t layerMask = 0;
+    uint32_t palyerEnemyLandMask = 0;
+    Ref<Object> panelLevelSuccess;
+    Ref<Object> panelLevelFail;
+    int32_t drawLength = 0;
+    bool isGameOver = false;
+    std::vector<Ref<Object>> levels;
+    Ref<Object> currentLevel;
+    bool isLoadLevel = true;
+    std::string levelToLoad;
+    Ref<Object> drawParticle;
+    Ref<Object> surface;
+    CameraState camState = CameraState::Start;
+    Ref<Object> hand;
+    Ref<Object> handStartPos;
+    Ref<Object> handEndPos;
+    Ref<Object> panelTutorial;
+    Ref<Object> levelSuccessVFX;
+    float gamplayCameraSwitchTime = 2.0f;
+    Ref<Object> coinPrefab;    // template
+    Ref<Object> coinUIPrefab;  // template
+    Ref<Object> coinUI;
+    Ref<Object> canvas;
+    std::deque<Ref<Object>> coins;
+    bool isLooping = false;
+    Ref<Object> popUpPosition;
+    glm::vec3 popupPos{0.0f};
+    std::vector<glm::vec3> points;
+    std::vector<Ref<Object>> pointPrefabs;
+    std::vector<Ref<Object>> topBottomMeshList;
+    std::vector<Ref<Object>> leftRighMeshList;
+    bool isMouseDown = false;
+    float timer = 0.0f;
+    float delayTime = 0.2f;
+    bool isDraw = true;
+    Ref<Object> point;
+    glm::vec3 mousePos{0.0f};
+    bool isEnemyStartedMoving = false;
+    Ref<Object> drawLengthBar;
+    bool MaxLengthReached = false;
+    std::vector<Ref<Object>> enemyArray;
+    std::vector<Ref<Object>> playerArray;
+    float islandRadius = 6.0f;
+    std::string startedLand = "Enemy";
+    std::vector<Ref<Object>> playerMovementPoints;
+    Ref<Object> enemyIsland;
+    Ref<Object> playerIsland;
+    float distanceBetweenDrawPoints = 20.0f;
+    bool isGameStarted = false;
+    bool isDrawStarted = false;
+    Ref<Object> spawnVFX;
+    Ref<Text> txtCoinInHand;
+    Ref<Object> popupGameStart;
+    Ref<Text> txtArmyUpgradePrice;
+    Ref<Text> txtArmyLevel;
+    Ref<Object> btnBuy;
+    Ref<Object> progressBarContainer;
+
+    void Fields(FieldVisitor& v) override
+    {
+        v("startCam", startCam);
+        v("gameplayCam", gameplayCam);
+        v("drawCam", drawCam);
+        v("battleCam", battleCam);
+        v("levelWinCam", levelWinCam);
+        v("levelFailCam", levelFailCam);
+        v.Template("ragdoll", ragdoll);
+        v.Template("soldierPrefab", soldierPrefab);
+        v.Template("meshPrefab", meshPrefab);
+        v.Template("pointPrefab", pointPrefab);
+        v("txtFPS", txtFPS);
+        v("txtLevel", txtLevel);
+        v("sideWallMaterial", sideWallMaterial);
+        v("frontFaceMaterial", frontFaceMaterial);
+        v("testEnemy", testEnemy);
+        v.LayerMask("layerMask", layerMask);
+        v.LayerMask("palyerEnemyLandMask", palyerEnemyLandMask);
+        v("panelLevelSuccess", panelLevelSuccess);
+        v("panelLevelFail", panelLevelFail);
+        v("levels", levels);
+        v("isLoadLevel", isLoadLevel);
+        v("levelToLoad", levelToLoad);
+        v("drawParticle", drawParticle);
+        v("surface", surface);
+        v("hand", hand);
+        v("handStartPos", handStartPos);
+        v("handEndPos", handEndPos);
+        v("panelTutorial", panelTutorial);
+        v("levelSuccessVFX", levelSuccessVFX);
+        v("gamplayCameraSwitchTime", gamplayCameraSwitchTime);
+        v.Template("coinPrefab", coinPrefab);
+        v.Template("coinUIPrefab", coinUIPrefab);
+        v("coinUI", coinUI);
+        v("canvas", canvas);
+        v("popUpPosition", popUpPosition);
+        v("delayTime", delayTime);
+        v("drawLengthBar", drawLengthBar);
+        v("islandRadius", islandRadius);
+        v("distanceBetweenDrawPoints", distanceBetweenDrawPoints);
+        v("spawnVFX", spawnVFX);
+        v("txtCoinInHand", txtCoinInHand);
+        v("popupGameStart", popupGameStart);
+        v("txtArmyUpgradePrice", txtArmyUpgradePrice);
+        v("txtArmyLevel", txtArmyLevel);
+        v("btnBuy", btnBuy);
+        v("progressBarContainer", progressBarContainer);
+    }
+
+    // Level flow (flow/GameManagerFlow.cpp).
+    void Start() override;  // the scene-start step
+    void CheckGameStatus();
+    void LevelFailed();
+    void PlayerReachedTarget();
+    void RestartGame();
+    void StartGame();
+
+    // Coins and upgrades (flow/GameManagerFlow.cpp).
+    void UpdateCoin(glm::vec3 position, int32_t count);
+    void MoveCoinTowardsUI(Object& obj);
+    void UpdateCoin();
+    void UpgradeArmy();
+
+    // Bridge drawing (bridge/GameManagerBridge.cpp).
+    void Update() override;  // the per-frame handler
+    void DestroyBridge();
+    bool CheckBridgeEndReachedTargetIsland(const std::string& land);
+    void AdjustBridgePoints();
+    int32_t GetDrawnLength() const;
+    void UpdateDrawLengthBar();
+    void RotateAllPoints();
+
+    // The march (units/GameManagerMarch.cpp).
+    void StopAllPlayers();
+    void StartWalkAllPlayers();
+
+private:
+    friend struct GameManagerProbe;  // tests reach the private steps through this
+
+    // Stored progress (flow/GameManagerFlow.cpp).
+    void LoadData();
+    void SaveData();
+    void SaveLevel();
+
+    // Level flow (flow/GameManagerFlow.cpp).
+    void LoadLevel();
+    void ShowLevel(int32_t index);
+    Routine FindIslands();
+    void LoadSoldiers();
+    void UpdateCamera();
+    Routine ChangeToGameplayCam();
+    Routine ShowLevelSuccessPanel();
+    Routine ShowLevelFailPanel();
+
+    // Tutorial, popups and HUD (flow/GameManagerFlow.cpp).
+    Routine ShowTutorial();
+    Routine ShowPopup();
+    Routine ShowFPS();
+    void UpdateSoldierPurchasePopup();
+
+    // The march (units/GameManagerMarch.cpp).
+    Routine MoveEnemies();
+    Routine MovePlayers();
+    void SortEnemiesBasedOnDistance();
+    void SortPlayersBasedOnDistance();
+};
+
+}  // namespace bf

@@ -1,0 +1,422 @@
+// The level flow of the controller: start-up, the choice of the level, the islands and soldiers, the
+// cameras, win and loss, restart; coins and upgrades; the tutorial, the start popup and the HUD.
+#include <algorithm>
+#include <charconv>
+#include <optional>
+#include <string>
+
+#include "analytics/AnalyticsManager.h"
+#include "flow/DataManager.h"
+#include "flow/GameManager.h"
+#include "flow/Level.h"
+#include "flow/PlayerIsland.h"
+#include "platform/core/Scene.h"
+#include "platform/log/Log.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/random/Random.h"
+#include "platform/render/Camera.h"
+#include "platform/storage/Settings.h"
+#include "platform/ui/Image.h"
+
+namespace bf {
+namespace {
+
+constexpr const char* kLevelKey = "level";
+constexpr const char* kCoinInHandKey = "CoinInHand";
+constexpr const char* kArmyLevelKey = "ArmyLevel";
+
+constexpr int kTargetFramesPerSecond = 300;
+constexpr float kEnemyIslandSearchSeconds = 0.2f;
+constexpr float kPlayerIslandSearchSeconds = 0.2f;  // after the enemy island
+constexpr float kSuccessPanelDelaySeconds = 0.2f;
+constexpr float kFailPanelHoldSeconds = 0.5f;
+constexpr float kPopupDelaySeconds = 0.5f;
+constexpr float kPopupSlideSeconds = 0.5f;
+constexpr float kHandToStartSeconds = 0.5f;
+constexpr float kHandStrokeSeconds = 2.0f;
+constexpr float kTutorialCycleSeconds = 3.0f;
+constexpr float kFpsRefreshSeconds = 1.0f;
+constexpr float kCoinScatterWorldUnits = 1.0f;  // on x and z, from the coin before
+constexpr float kCoinFlightSeconds = 0.5f;
+const glm::vec3 kCoinPopForceNewtons{0.0f, 50.0f, 0.0f};
+const glm::vec4 kUnaffordableColor{0.5f, 0.5f, 0.5f, 1.0f};
+
+// Shown instead of a price once the army cannot grow any further.
+constexpr const char* kMaxArmyPriceText = "MAX";
+
+AnalyticsManager* Analytics() { return AnalyticsManager::instance.Get(); }
+
+void SetActiveIfSet(const Ref<Object>& object, bool active)
+{
+    if (Object* o = object.Get()) {
+        o->SetActive(active);
+    }
+}
+
+int32_t NextUpgradePrice()
+{
+    const int32_t index = std::min(DataManager::armyLevel + 1, DataManager::kMaxArmyLevel);
+    return DataManager::armyLevelUpgradePrice[size_t(index)];
+}
+
+// Whole decimal text only: "2" but not "2x", " 2" or "".
+std::optional<int32_t> ParseDecimal(const std::string& text)
+{
+    int32_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc() || ptr != end) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+}  // namespace
+
+// ---- Stored progress ----------------------------------------------------------------------------
+
+void GameManager::LoadData()
+{
+    Settings& settings = Settings::Instance();
+    if (settings.HasKey(kArmyLevelKey)) {
+        const int32_t stored = settings.GetInt(kArmyLevelKey);
+        // Both tables end at army level 9; a value from outside them would index past their ends.
+        DataManager::armyLevel = std::clamp(stored, 0, DataManager::kMaxArmyLevel);
+        if (DataManager::armyLevel != stored) {
+            Log::Warning("settings: stored ArmyLevel " + std::to_string(stored) + " is outside 0 to " +
+                         std::to_string(DataManager::kMaxArmyLevel) + "; using " +
+                         std::to_string(DataManager::armyLevel));
+        }
+    }
+    if (settings.HasKey(kCoinInHandKey)) {
+        DataManager::coinInHand = settings.GetInt(kCoinInHandKey);
+    }
+    SaveData();
+}
+
+void GameManager::SaveData()
+{
+    Settings& settings = Settings::Instance();
+    settings.SetInt(kArmyLevelKey, DataManager::armyLevel);
+    settings.SetInt(kCoinInHandKey, DataManager::coinInHand);
+}
+
+void GameManager::SaveLevel() { Settings::Instance().SetInt(kLevelKey, DataManager::level); }
+
+// ---- Level flow ---------------------------------------------------------------------------------
+
+void GameManager::Start()
+{
+    Scene& scene = GetScene();
+    scene.time.targetFrameRate = kTargetFramesPerSecond;
+    LoadData();
+    frontFaceMesh = scene.Instantiate(*meshPrefab);
+    backFaceMesh = scene.Instantiate(*meshPrefab);
+    bridgeContainer = scene.CreateObject("BridgeContainer");
+    DataManager::coinsInLevel = 0;
+    if (isLoadLevel) {
+        LoadLevel();
+    } else if (const auto index = ParseDecimal(levelToLoad); index && *index >= 0 && *index < int32_t(levels.size())) {
+        ShowLevel(*index);
+    } else {
+        Log::Warning("GameManager: levelToLoad \"" + levelToLoad + "\" is not a level index (0 to " +
+                     std::to_string(int32_t(levels.size()) - 1) + "); showing the stored progress instead");
+        LoadLevel();
+    }
+    UpdateSoldierPurchasePopup();
+    UpdateCoin();
+    StartRoutine(ShowPopup());
+    StartRoutine(ChangeToGameplayCam());
+    StartRoutine(ShowTutorial());
+}
+
+void GameManager::LoadLevel()
+{
+    Settings& settings = Settings::Instance();
+    const int32_t levelCount = int32_t(levels.size());
+    int32_t index = 0;
+    if (settings.HasKey(kLevelKey)) {
+        DataManager::level = settings.GetInt(kLevelKey);
+        index = DataManager::level;
+        // Past the last level a random one is played while the counter keeps counting. A negative
+        // stored counter (a damaged store) is no index either and is treated the same way.
+        if (index < 0 || index >= levelCount) {
+            index = Random::Range(0, levelCount);
+        }
+    } else {
+        DataManager::level = 0;
+        settings.SetInt(kLevelKey, 0);
+    }
+    if (DataManager::isLevelRestarting) {
+        ++DataManager::attempt;
+        // The lost level object comes back, whatever the stored counter would choose now.
+        ShowLevel(DataManager::activeLevel);
+        if (AnalyticsManager* analytics = Analytics()) {
+            analytics->LevelRetry(DataManager::level, DataManager::attempt);
+        }
+        return;
+    }
+    DataManager::attempt = 1;
+    ShowLevel(index);
+}
+
+void GameManager::ShowLevel(int32_t index)
+{
+    Object& shown = *levels[size_t(index)];
+    shown.SetActive(true);
+    currentLevel = &shown;
+    drawLength = shown.GetComponent<Level>()->drawLength;
+    DataManager::activeLevel = index;
+    // The label shows the progress counter, which past the last level differs from the index.
+    txtLevel->text = "Level " + std::to_string(DataManager::level + 1);
+    for (size_t i = 0; i < levels.size(); ++i) {
+        if (int32_t(i) != index) {
+            GetScene().Destroy(levels[i].Get());
+        }
+    }
+    StartRoutine(FindIslands());
+}
+
+Routine GameManager::FindIslands()
+{
+    // The other levels are destroyed at the end of the first frame, so these searches can only meet
+    // the shown level's islands.
+    co_await Wait(kEnemyIslandSearchSeconds);
+    enemyIsland = GetScene().FindWithTag("EnemyIsland");
+    co_await Wait(kPlayerIslandSearchSeconds);
+    playerIsland = GetScene().FindWithTag(PlayerIsland::kTag);
+    LoadSoldiers();
+    if (AnalyticsManager* analytics = Analytics()) {
+        analytics->LevelStart(DataManager::level, DataManager::attempt);
+    }
+}
+
+void GameManager::LoadSoldiers()
+{
+    Object* island = playerIsland.Get();
+    PlayerIsland* spawner = island ? island->GetComponent<PlayerIsland>() : nullptr;
+    if (!spawner) {
+        Log::Warning("GameManager: the shown level has no active island tagged PlayerIsland with a PlayerIsland");
+        return;
+    }
+    spawner->SpawnSoldiers(DataManager::soldiersInArmyLevel[size_t(DataManager::armyLevel)]);
+}
+
+void GameManager::UpdateCamera()
+{
+    for (const Ref<Object>* cam : {&startCam, &gameplayCam, &drawCam, &battleCam, &levelWinCam, &levelFailCam}) {
+        SetActiveIfSet(*cam, false);  // levelFailCam may be none
+    }
+    switch (camState) {
+    case CameraState::Start: break;  // no step sets it; the cameras stay as authored
+    case CameraState::Gameplay: SetActiveIfSet(gameplayCam, true); break;
+    case CameraState::Draw: SetActiveIfSet(drawCam, true); break;
+    case CameraState::Battle: SetActiveIfSet(battleCam, true); break;
+    case CameraState::LevelWin: SetActiveIfSet(levelWinCam, true); break;
+    case CameraState::LevelFail: SetActiveIfSet(levelFailCam, true); break;
+    }
+}
+
+Routine GameManager::ChangeToGameplayCam()
+{
+    co_await Wait(gamplayCameraSwitchTime);
+    // Whatever the state is by now: a drag begun earlier loses its draw camera.
+    camState = CameraState::Gameplay;
+    UpdateCamera();
+}
+
+void GameManager::CheckGameStatus()
+{
+    if (isGameOver || !enemies.empty()) {
+        return;
+    }
+    isGameOver = true;
+    ++DataManager::level;
+    SaveLevel();
+    DataManager::isLevelRestarting = false;
+    levelSuccessVFX->SetActive(true);
+    StartRoutine(ShowLevelSuccessPanel());
+}
+
+Routine GameManager::ShowLevelSuccessPanel()
+{
+    co_await Wait(kSuccessPanelDelaySeconds);
+    camState = CameraState::LevelWin;
+    UpdateCamera();
+    panelLevelSuccess->SetActive(true);
+    if (AnalyticsManager* analytics = Analytics()) {
+        analytics->LevelComplete(DataManager::level, DataManager::attempt);
+    }
+}
+
+void GameManager::LevelFailed()
+{
+    if (isGameOver) {
+        return;
+    }
+    DataManager::isLevelRestarting = true;
+    isGameOver = true;
+    StartRoutine(ShowLevelFailPanel());
+}
+
+Routine GameManager::ShowLevelFailPanel()
+{
+    if (levelFailCam) {
+        camState = CameraState::LevelFail;
+        UpdateCamera();
+    }
+    panelLevelFail->SetActive(true);
+    if (AnalyticsManager* analytics = Analytics()) {
+        analytics->LevelFail(DataManager::level, DataManager::attempt);
+    }
+    co_await Wait(kFailPanelHoldSeconds);
+}
+
+void GameManager::PlayerReachedTarget()
+{
+    isGameOver = true;
+    DataManager::isLevelRestarting = true;
+    panelLevelFail->SetActive(true);
+}
+
+void GameManager::RestartGame()
+{
+    // Unload and load of build index 0 both finish at the end of this frame; DataManager and the
+    // objects marked to survive loads carry over.
+    GetScene().LoadScene(0);
+}
+
+void GameManager::StartGame()
+{
+    isGameStarted = true;
+    popupGameStart->SetActive(false);
+}
+
+// ---- Coins and upgrades -------------------------------------------------------------------------
+
+void GameManager::UpdateCoin(glm::vec3 position, int32_t count)
+{
+    if (count <= 0) {
+        return;
+    }
+    // Each coin's range is centred on the coin before: the drop scatters as a short random walk.
+    float x = position.x;
+    float z = position.z;
+    for (int32_t i = 0; i < count; ++i) {
+        Object* coin = GetScene().Instantiate(*coinPrefab, canvas.Get());
+        x = Random::Range(x - kCoinScatterWorldUnits, x + kCoinScatterWorldUnits);
+        z = Random::Range(z - kCoinScatterWorldUnits, z + kCoinScatterWorldUnits);
+        coin->transform.SetPosition({x, position.y, z});
+        if (auto* body = coin->GetComponent<RigidBody>()) {
+            body->AddForce(kCoinPopForceNewtons);
+        }
+    }
+}
+
+void GameManager::MoveCoinTowardsUI(Object& obj)
+{
+    Scene& scene = GetScene();
+    Object* image = scene.Instantiate(*coinUIPrefab, canvas.Get());
+    image->transform.localScale = coinUI->transform.localScale;
+    if (Camera* camera = Camera::Main(scene)) {
+        image->transform.SetPosition(camera->WorldToScreenPoint(obj.transform.GetPosition()));
+    }
+    scene.Destroy(&obj);
+    const Ref<GameManager> self = this;
+    const Ref<Object> objImage = image;
+    // A coin counts when its flight ends, never earlier: until then it cannot be spent.
+    scene.tweens.Move(*image, coinUI->transform.GetPosition(), kCoinFlightSeconds, Tweens::kDefaultEase, [self, objImage] {
+        ++DataManager::coinInHand;
+        --DataManager::coinsInLevel;
+        if (GameManager* manager = self.Get()) {
+            manager->UpdateCoin();
+        }
+        Settings::Instance().SetInt(kCoinInHandKey, DataManager::coinInHand);
+        if (Object* o = objImage.Get()) {
+            o->GetScene().Destroy(o);
+        }
+    });
+}
+
+void GameManager::UpdateCoin() { txtCoinInHand->text = std::to_string(DataManager::coinInHand); }
+
+void GameManager::UpdateSoldierPurchasePopup()
+{
+    const int32_t price = NextUpgradePrice();
+    const bool atMax = DataManager::armyLevel >= DataManager::kMaxArmyLevel;
+    txtArmyUpgradePrice->text = atMax ? kMaxArmyPriceText : std::to_string(price);
+    txtArmyLevel->text = "Level " + std::to_string(DataManager::armyLevel + 1);
+    // Grey is never taken back within a scene, even once later coins cover the price.
+    if (atMax || DataManager::coinInHand < price) {
+        btnBuy->GetComponent<Image>()->color = kUnaffordableColor;
+    }
+}
+
+void GameManager::UpgradeArmy()
+{
+    if (DataManager::armyLevel >= DataManager::kMaxArmyLevel) {
+        // The army is at its highest level: nothing is bought, but the offer still shows where it is.
+        UpdateCoin();
+        UpdateSoldierPurchasePopup();
+        return;
+    }
+    const int32_t price = NextUpgradePrice();
+    if (DataManager::coinInHand < price) {
+        return;
+    }
+    DataManager::coinInHand -= price;
+    ++DataManager::armyLevel;
+    UpdateCoin();
+    SaveData();
+    const auto& soldiers = DataManager::soldiersInArmyLevel;
+    const int32_t added = soldiers[size_t(DataManager::armyLevel)] - soldiers[size_t(DataManager::armyLevel - 1)];
+    // Before the island is found (the first 0.4 s) there is nobody to add to: the level start then
+    // spawns the new level's full count.
+    if (Object* island = playerIsland.Get()) {
+        if (auto* spawner = island->GetComponent<PlayerIsland>()) {
+            spawner->SpawnSoldiers(added);
+        }
+    }
+    UpdateSoldierPurchasePopup();
+}
+
+// ---- Tutorial, popups and HUD -------------------------------------------------------------------
+
+Routine GameManager::ShowTutorial()
+{
+    Log::Debug("Level = " + std::to_string(DataManager::level));
+    const glm::vec3 restPosition = hand->transform.GetPosition();
+    // The flag is looked at only when a cycle begins: a drag in mid-cycle lets that cycle finish.
+    while (!isDrawStarted) {
+        Log::Debug(std::string("isDrawStarted = ") + (isDrawStarted ? "true" : "false"));
+        const Ref<GameManager> self = this;
+        GetScene().tweens.Move(*hand, handStartPos->transform.GetPosition(), kHandToStartSeconds, Tweens::kDefaultEase,
+                               [self] {
+                                   if (GameManager* m = self.Get(); m && m->hand && m->handEndPos) {
+                                       m->GetScene().tweens.Move(*m->hand, m->handEndPos->transform.GetPosition(),
+                                                                 kHandStrokeSeconds);
+                                   }
+                               });
+        co_await Wait(kTutorialCycleSeconds);
+        hand->transform.SetPosition(restPosition);
+    }
+}
+
+Routine GameManager::ShowPopup()
+{
+    co_await Wait(kPopupDelaySeconds);
+    popupPos = popupGameStart->transform.GetPosition();
+    GetScene().tweens.Move(*popupGameStart, popUpPosition->transform.GetPosition(), kPopupSlideSeconds, Ease::Linear);
+}
+
+Routine GameManager::ShowFPS()
+{
+    for (;;) {
+        const float frameSeconds = GetScene().time.unscaledDeltaTime;
+        const int framesPerSecond = frameSeconds > 0.0f ? int(1.0f / frameSeconds) : 0;
+        txtFPS->text = "FPS : " + std::to_string(framesPerSecond);
+        co_await Wait(kFpsRefreshSeconds);
+    }
+}
+
+}  // namespace bf

@@ -1,0 +1,3 @@
+#include "flow/Level.h"
+
+// Level carries data only; this unit keeps one source file per behaviour.

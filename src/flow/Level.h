@@ -1,0 +1,18 @@
+#pragma once
+#include <cstdint>
+
+#include "platform/core/Behaviour.h"
+
+namespace bf {
+
+// On each level's root object: the level's draw budget.
+class Level final : public BehaviourOf<Level> {
+public:
+    static constexpr const char* kTypeName = "Level";
+
+    int32_t drawLength = 30;  // world units of bridge path
+
+    void Fields(FieldVisitor& v) override { v("drawLength", drawLength); }
+};
+
+}  // namespace bf

@@ -1,0 +1,43 @@
+#include "platform/anim/AnimationSystem.h"
+
+#include "platform/anim/Animator.h"
+#include "platform/anim/ProceduralClips.h"
+#include "platform/core/Scene.h"
+
+namespace bf {
+namespace {
+
+Object* FindPart(Object& root, const char* name)
+{
+    for (const auto& child : root.transform.Children()) {
+        if (Object* c = child.Get()) {
+            if (c->name == name) {
+                return c;
+            }
+            if (Object* deeper = FindPart(*c, name)) {
+                return deeper;
+            }
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void AnimationSystem::LateUpdate(Scene& scene, float deltaTime)
+{
+    for (const auto& o : scene.Objects()) {
+        auto* animator = o->GetComponent<Animator>();
+        if (!animator || !animator->IsActiveAndEnabled()) {
+            continue;
+        }
+        animator->Advance(deltaTime);
+        const auto& playback = animator->GetPlayback();
+        const Pose from = SampleClip(Clip(playback.previousClip), playback.previousClipTime);
+        const Pose to = SampleClip(Clip(playback.clip), playback.clipTime);
+        const Pose pose = Blend(from, to, playback.fade);
+        animator->ApplyPose(pose, [&](const char* name) { return FindPart(*o, name); });
+    }
+}
+
+}  // namespace bf

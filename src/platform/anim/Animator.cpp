@@ -1,0 +1,54 @@
+#include "platform/anim/Animator.h"
+
+#include <algorithm>
+
+#include "platform/core/Object.h"
+
+namespace bf {
+
+void Animator::Advance(float deltaTime)
+{
+    const int32_t wanted = int32_t(ClipFor(controller, GetInteger("value")));
+    if (playback.clip < 0) {
+        playback.clip = playback.previousClip = wanted;
+    }
+    if (wanted != playback.clip) {
+        playback.previousClip = playback.clip;
+        playback.previousClipTime = playback.clipTime;
+        playback.clip = wanted;
+        playback.clipTime = 0.0f;
+        playback.fade = crossFadeSeconds > 0.0f ? 0.0f : 1.0f;
+    }
+    const float dt = deltaTime * speed;
+    playback.clipTime += dt;
+    playback.previousClipTime += dt;
+    if (playback.fade < 1.0f) {
+        playback.fade = std::min(1.0f, playback.fade + deltaTime / std::max(crossFadeSeconds, 1e-4f));
+    }
+}
+
+void Animator::ApplyPose(const Pose& pose, const std::function<Object*(const char*)>& findPart)
+{
+    if (!partsFound) {
+        partsFound = true;
+        for (size_t i = 0; i < parts.size(); ++i) {
+            if (Object* part = findPart(kRigPartNames[i])) {
+                parts[i].object = part;
+                parts[i].restRotation = part->transform.localRotation;
+                parts[i].restPosition = part->transform.localPosition;
+            }
+        }
+    }
+    for (size_t i = 0; i < parts.size(); ++i) {
+        Object* part = parts[i].object.Get();
+        if (!part) {
+            continue;
+        }
+        part->transform.localRotation = parts[i].restRotation * glm::quat(glm::radians(pose.angles[i]));
+        if (RigPart(i) == RigPart::Torso) {
+            part->transform.localPosition = parts[i].restPosition + glm::vec3(0.0f, pose.torsoLift, 0.0f);
+        }
+    }
+}
+
+}  // namespace bf

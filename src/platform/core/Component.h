@@ -1,0 +1,60 @@
+#pragma once
+#include <memory>
+
+#include "platform/core/FieldVisitor.h"
+#include "platform/core/Item.h"
+
+namespace bf {
+
+class Object;
+class Scene;
+class Transform;
+
+// Something attached to a scene object. Engine components (colliders, renderers, UI) and the game's
+// behaviours alike; a component's lifetime is its object's unless it is destroyed on its own.
+class Component : public Item {
+public:
+    ~Component() override = default;
+
+    Object& GetObject() const { return *owner; }
+    Transform& GetTransform() const;
+    Scene& GetScene() const;
+
+    virtual const char* TypeName() const = 0;
+    // A copy of the authored state for cloning; engine handles (bodies, agents) are not copied.
+    virtual std::unique_ptr<Component> Clone() const = 0;
+    virtual void Fields(FieldVisitor& visitor) {}
+
+    // The component starts or stops taking part in the scene: its object became active or inactive in
+    // the hierarchy, or it was added to or removed from an active object.
+    virtual void OnActivate() {}
+    virtual void OnDeactivate() {}
+    // After cloning or loading, before activation: references of the clone point at its own parts.
+    virtual void OnLoaded() {}
+
+    bool IsActiveAndEnabled() const;
+    bool IsActivated() const { return activated; }
+    bool IsBeingDestroyed() const { return beingDestroyed; }
+
+    bool enabled = true;
+
+private:
+    friend class Object;
+    friend class Scene;
+    Object* owner = nullptr;
+    bool activated = false;
+    bool beingDestroyed = false;
+};
+
+// Gives a component type its name and its clone by copy.
+template <class Derived, class Base = Component>
+class ComponentOf : public Base {
+public:
+    const char* TypeName() const override { return Derived::kTypeName; }
+    std::unique_ptr<Component> Clone() const override
+    {
+        return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+    }
+};
+
+}  // namespace bf

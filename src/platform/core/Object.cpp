@@ -1,0 +1,59 @@
+#include "platform/core/Object.h"
+
+#include "platform/core/Scene.h"
+
+namespace bf {
+
+Object::Object(Scene& scene, std::string name) : name(std::move(name)), scene(&scene) {}
+
+Object::~Object() = default;
+
+bool Object::ActiveInHierarchy() const
+{
+    for (const Object* o = this; o; o = o->transform.GetParent()) {
+        if (!o->activeSelf || o->isTemplate) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Object::IsDestroyed() const
+{
+    for (const Object* o = this; o; o = o->transform.GetParent()) {
+        if (o->destroyQueued) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void Object::SetActive(bool active)
+{
+    if (activeSelf == active) {
+        return;
+    }
+    activeSelf = active;
+    scene->RefreshActivation(*this);
+}
+
+Component* Object::AddComponent(std::unique_ptr<Component> component)
+{
+    component->owner = this;
+    Component* raw = component.get();
+    components.push_back(std::move(component));
+    scene->OnComponentAdded(*raw);
+    return raw;
+}
+
+void Object::OnParentChanged() { scene->RefreshActivation(*this); }
+
+Transform& Component::GetTransform() const { return owner->transform; }
+
+Scene& Component::GetScene() const { return owner->GetScene(); }
+
+bool Component::IsActiveAndEnabled() const { return enabled && activated && !beingDestroyed; }
+
+void Behaviour::StartRoutine(Routine routine) { GetScene().StartRoutine(*this, std::move(routine)); }
+
+}  // namespace bf

@@ -1,0 +1,130 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/Object.h"
+#include "platform/core/Routine.h"
+#include "platform/core/SceneSystem.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/tween/Tweens.h"
+
+namespace bf {
+
+// The one running scene: it owns every object, runs the frame and rebuilds itself from content when
+// a scene load is asked for.
+class Scene {
+public:
+    // Waits and delayed destructions that fall due within this much of a frame's time count as due, so
+    // that float frame times summing to 0.19999 still resume a 0.2 s wait on the tenth 0.02 s frame.
+    static constexpr double kTimeEpsilon = 1e-5;
+
+    Scene();
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    Time time;
+    Input input;
+    Tweens tweens;
+    glm::vec2 screenSize{540.0f, 960.0f};
+
+    Object* CreateObject(std::string name, Object* parent = nullptr);
+    // Copies the original's whole hierarchy with its field values; references into the original's
+    // own parts are pointed at the copy's parts. An active copy is woken (Awake) before this returns.
+    Object* Instantiate(const Object& original, Object* parent = nullptr);
+    // Takes effect at the end of the frame in which it falls due; children go with their parent.
+    void Destroy(Object* object, float delaySeconds = 0.0f);
+    void Destroy(Component* component);
+    void DontDestroyOnLoad(Object* object);
+
+    // Active objects only, in creation order.
+    Object* FindWithTag(std::string_view tag) const;
+    std::vector<Ref<Object>> FindAllWithTag(std::string_view tag) const;
+    // "/Root/Child/Grandchild"; inactive objects and templates are found too.
+    Object* FindByPath(std::string_view path) const;
+    std::vector<Object*> Roots() const;
+    const std::vector<std::unique_ptr<Object>>& Objects() const { return objects; }
+
+    void RunFrame(float deltaSeconds);
+
+    // Begins unloading this scene and loading the scene of the build index; both finish at the end
+    // of the frame, so the rest of this frame still runs on the old scene.
+    void LoadScene(int buildIndex);
+    using Builder = std::function<bool(Scene&, int buildIndex)>;
+    void SetBuilder(Builder builder) { this->builder = std::move(builder); }
+    // Builds the scene of the build index now (used for the very first load).
+    bool Build(int buildIndex);
+    int LoadCount() const { return loadCount; }
+
+    void SetPaused(bool paused);
+
+    // While building, objects are created without hooks; EndBuild wakes what is active, in order.
+    void BeginBuild();
+    void EndBuild();
+    bool IsBuilding() const { return building > 0; }
+
+    void StartRoutine(Behaviour& owner, Routine routine);
+    size_t RoutineCount() const;
+
+    void AddSystem(std::unique_ptr<SceneSystem> system);
+    template <class T>
+    T* GetSystem() const
+    {
+        for (const auto& s : systems) {
+            if (auto* t = dynamic_cast<T*>(s.get())) {
+                return t;
+            }
+        }
+        return nullptr;
+    }
+
+    // Called by objects when their activity in the hierarchy may have changed.
+    void RefreshActivation(Object& root);
+    void OnComponentAdded(Component& component);
+
+private:
+    struct RoutineEntry {
+        Routine::Handle handle;
+        Ref<Behaviour> owner;
+        double waitStart = 0.0;
+        uint64_t frameRegistered = 0;
+    };
+    struct DelayedDestroy {
+        Ref<Object> object;
+        double due = 0.0;
+    };
+
+    void StartNewBehaviours();
+    void UpdateBehaviours();
+    void ResumeRoutines();
+    void FlushDestroyed();
+    void DestroyNow(Object& object);
+    void ActivateComponent(Component& component);
+    void DeactivateComponent(Component& component);
+    Object* CloneHierarchy(const Object& original, Object* parent, std::vector<std::pair<Handle, Handle>>& map);
+    void PerformLoad(int buildIndex);
+
+    std::vector<std::unique_ptr<Object>> objects;
+    std::vector<Ref<Behaviour>> startQueue;
+    std::vector<Ref<Behaviour>> updateList;
+    std::vector<RoutineEntry> routines;
+    std::vector<Ref<Object>> destroyQueue;
+    std::vector<Ref<Component>> componentDestroyQueue;
+    std::vector<DelayedDestroy> delayedDestroys;
+    std::vector<std::unique_ptr<SceneSystem>> systems;
+    Builder builder;
+    int pendingLoad = -1;
+    int loadCount = 0;
+    int building = 0;
+    float lastDeltaTime = 0.0f;
+};
+
+}  // namespace bf

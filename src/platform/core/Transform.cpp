@@ -1,0 +1,159 @@
+#include "platform/core/Transform.h"
+
+#include <algorithm>
+#include <string>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/core/Object.h"
+
+namespace bf {
+
+glm::quat LookRotation(glm::vec3 direction, glm::vec3 up)
+{
+    const float length = glm::length(direction);
+    if (length < 1e-6f) {
+        return glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    }
+    const glm::vec3 forward = direction / length;
+    glm::vec3 right = glm::cross(up, forward);
+    if (glm::length(right) < 1e-6f) {
+        // Looking straight up or down: any right axis in the horizontal plane serves.
+        right = glm::cross(glm::vec3(0.0f, 0.0f, -1.0f) * glm::sign(forward.y), forward);
+        if (glm::length(right) < 1e-6f) {
+            right = glm::vec3(1.0f, 0.0f, 0.0f);
+        }
+    }
+    right = glm::normalize(right);
+    const glm::vec3 trueUp = glm::cross(forward, right);
+    glm::mat3 basis(right, trueUp, forward);
+    return glm::normalize(glm::quat_cast(basis));
+}
+
+glm::quat EulerDegrees(glm::vec3 degrees)
+{
+    const glm::vec3 r = glm::radians(degrees);
+    const glm::quat qx = glm::angleAxis(r.x, glm::vec3(1, 0, 0));
+    const glm::quat qy = glm::angleAxis(r.y, glm::vec3(0, 1, 0));
+    const glm::quat qz = glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+    return qy * qx * qz;
+}
+
+glm::mat4 Transform::LocalToWorld() const
+{
+    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition) * glm::mat4_cast(localRotation) *
+                      glm::scale(glm::mat4(1.0f), localScale);
+    if (Object* p = parent.Get()) {
+        return p->transform.LocalToWorld() * local;
+    }
+    return local;
+}
+
+glm::vec3 Transform::GetPosition() const
+{
+    if (Object* p = parent.Get()) {
+        return p->transform.TransformPoint(localPosition);
+    }
+    return localPosition;
+}
+
+void Transform::SetPosition(glm::vec3 world)
+{
+    if (Object* p = parent.Get()) {
+        localPosition = glm::vec3(p->transform.WorldToLocal() * glm::vec4(world, 1.0f));
+    } else {
+        localPosition = world;
+    }
+}
+
+glm::quat Transform::GetRotation() const
+{
+    if (Object* p = parent.Get()) {
+        return p->transform.GetRotation() * localRotation;
+    }
+    return localRotation;
+}
+
+void Transform::SetRotation(glm::quat world)
+{
+    if (Object* p = parent.Get()) {
+        localRotation = glm::normalize(glm::inverse(p->transform.GetRotation()) * world);
+    } else {
+        localRotation = glm::normalize(world);
+    }
+}
+
+glm::vec3 Transform::GetLossyScale() const
+{
+    if (Object* p = parent.Get()) {
+        return p->transform.GetLossyScale() * localScale;
+    }
+    return localScale;
+}
+
+void Transform::LookAt(glm::vec3 target, glm::vec3 up)
+{
+    const glm::vec3 direction = target - GetPosition();
+    if (glm::length(direction) < 1e-6f) {
+        return;
+    }
+    SetRotation(LookRotation(direction, up));
+}
+
+void Transform::SetParent(Object* newParent, bool worldPositionStays)
+{
+    const glm::vec3 worldPosition = GetPosition();
+    const glm::quat worldRotation = GetRotation();
+    const glm::vec3 worldScale = GetLossyScale();
+
+    if (Object* old = parent.Get()) {
+        auto& siblings = old->transform.children;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), Ref<Object>(owner)), siblings.end());
+    }
+    parent = newParent;
+    if (newParent) {
+        newParent->transform.children.push_back(owner);
+    }
+    if (worldPositionStays) {
+        SetPosition(worldPosition);
+        SetRotation(worldRotation);
+        if (newParent) {
+            const glm::vec3 parentScale = newParent->transform.GetLossyScale();
+            localScale = glm::vec3(parentScale.x != 0 ? worldScale.x / parentScale.x : 0.0f,
+                                   parentScale.y != 0 ? worldScale.y / parentScale.y : 0.0f,
+                                   parentScale.z != 0 ? worldScale.z / parentScale.z : 0.0f);
+        } else {
+            localScale = worldScale;
+        }
+    }
+    owner->OnParentChanged();
+}
+
+Object* Transform::Find(const std::string& path) const
+{
+    const Transform* current = this;
+    size_t start = 0;
+    Object* found = nullptr;
+    while (start <= path.size()) {
+        const size_t slash = path.find('/', start);
+        const std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        found = nullptr;
+        for (const auto& child : current->children) {
+            if (Object* c = child.Get(); c && c->name == part) {
+                found = c;
+                break;
+            }
+        }
+        if (!found) {
+            return nullptr;
+        }
+        current = &found->transform;
+        if (slash == std::string::npos) {
+            break;
+        }
+        start = slash + 1;
+    }
+    return found;
+}
+
+}  // namespace bf

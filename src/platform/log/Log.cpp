@@ -1,0 +1,37 @@
+#include "platform/log/Log.h"
+
+#include <cstdio>
+
+namespace bf {
+namespace {
+
+struct Sink {
+    std::vector<std::string> lines;
+    bool echo = true;
+};
+
+Sink& GetSink()
+{
+    static Sink sink;
+    return sink;
+}
+
+void Write(const char* prefix, const std::string& line, bool alwaysEcho)
+{
+    Sink& sink = GetSink();
+    sink.lines.push_back(line);
+    if (sink.echo || alwaysEcho) {
+        std::fprintf(stderr, "%s%s\n", prefix, line.c_str());
+    }
+}
+
+}  // namespace
+
+void Log::Debug(const std::string& line) { Write("", line, false); }
+void Log::Warning(const std::string& line) { Write("warning: ", line, true); }
+void Log::Error(const std::string& line) { Write("error: ", line, true); }
+const std::vector<std::string>& Log::Lines() { return GetSink().lines; }
+void Log::ClearLines() { GetSink().lines.clear(); }
+void Log::SetEchoToStderr(bool echo) { GetSink().echo = echo; }
+
+}  // namespace bf

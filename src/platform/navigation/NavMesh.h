@@ -1,0 +1,42 @@
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+#include <glm/vec3.hpp>
+
+#include "platform/navigation/NavGeometry.h"
+#include "platform/navigation/NavMeshSettings.h"
+
+class dtNavMesh;
+class dtNavMeshQuery;
+
+namespace bf {
+
+// A single-tile navigation mesh baked with Recast and queried with Detour. Immutable once baked:
+// crowds hold it by reference, so bake a new one (and new crowds) when the level changes.
+class NavMesh {
+public:
+    // Null, with the reason in error, for empty, degenerate, unwalkable or oversized input and for
+    // settings out of range; bad input never crashes the bake.
+    static std::unique_ptr<NavMesh> Bake(const NavGeometry& geometry, const NavMeshSettings& settings,
+                                         std::string& error);
+    ~NavMesh();
+    NavMesh(const NavMesh&) = delete;
+    NavMesh& operator=(const NavMesh&) = delete;
+
+    // The nearest point on the mesh among polygons within halfExtents of point.
+    std::optional<glm::vec3> FindNearestPoint(const glm::vec3& point, const glm::vec3& halfExtents) const;
+    int PolygonCount() const { return polygonCount; }
+    const NavMeshSettings& GetSettings() const { return settings; }
+    dtNavMesh* GetDetourMesh() const { return mesh; }
+
+private:
+    NavMesh() = default;
+
+    dtNavMesh* mesh = nullptr;
+    dtNavMeshQuery* query = nullptr;
+    NavMeshSettings settings;
+    int polygonCount = 0;
+};
+
+}  // namespace bf

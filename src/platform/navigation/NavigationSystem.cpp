@@ -1,0 +1,246 @@
+#include "platform/navigation/NavigationSystem.h"
+
+#include <algorithm>
+
+#include "platform/core/Scene.h"
+#include "platform/log/Log.h"
+#include "platform/navigation/NavGeometry.h"
+#include "platform/navigation/RotateTowards.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CylinderCollider.h"
+
+namespace bf {
+
+NavigationSystem* NavigationSystem::Of(const Scene& scene) { return scene.GetSystem<NavigationSystem>(); }
+
+NavMeshSettings NavigationSystem::DefaultSettings()
+{
+    NavMeshSettings s;
+    // Units are narrow and the drawn path may run close to an island's edge: erode little.
+    s.agentRadius = 0.3f;
+    s.agentHeight = 1.0f;
+    return s;
+}
+
+NavigationSystem::NavigationSystem(NavMeshSettings settings) : settings(settings) {}
+
+void NavigationSystem::Bake(Scene& s)
+{
+    dirty = false;
+    NavGeometry geometry;
+    for (const auto& o : s.Objects()) {
+        if (o->IsDestroyed() || !o->ActiveInHierarchy()) {
+            continue;  // a level destroyed this frame is not the level being shown
+        }
+        for (Collider* c : o->GetComponents<Collider>()) {
+            if (!c->walkable || !c->IsActiveAndEnabled()) {
+                continue;
+            }
+            const glm::mat4 world = o->transform.LocalToWorld();
+            if (auto* box = dynamic_cast<BoxCollider*>(c)) {
+                geometry.AddBox(world, box->size, box->center);
+            } else if (auto* cylinder = dynamic_cast<CylinderCollider*>(c)) {
+                geometry.AddCylinder(world, cylinder->radius, cylinder->height, cylinder->center);
+            }
+        }
+    }
+    // Agents hold places in the old crowd; take them out before it goes.
+    for (const auto& ref : agents) {
+        if (NavMeshAgent* a = ref.Get()) {
+            a->agentId = {};
+        }
+    }
+    crowd.reset();
+    mesh.reset();
+    if (geometry.IsEmpty()) {
+        return;
+    }
+    std::string error;
+    mesh = NavMesh::Bake(geometry, settings, error);
+    if (!mesh) {
+        if (error != lastError) {
+            Log::Warning("navigation: the walkable colliders gave no mesh: " + error);
+        }
+        lastError = error;
+        return;
+    }
+    ++bakeCount;
+    crowd = std::make_unique<NavCrowd>(*mesh, kMaxAgents, 1.0f);
+    for (const auto& ref : agents) {
+        if (NavMeshAgent* a = ref.Get()) {
+            Place(*a);
+        }
+    }
+}
+
+bool NavigationSystem::EnsureMesh(Scene& s)
+{
+    if (dirty) {
+        Bake(s);
+    }
+    return crowd != nullptr;
+}
+
+void NavigationSystem::Place(NavMeshAgent& agent)
+{
+    if (!crowd) {
+        return;
+    }
+    NavAgentParams params;
+    params.radius = agent.radius;
+    params.height = agent.height;
+    params.maxSpeed = agent.speed;
+    params.maxAcceleration = agent.acceleration;
+    const glm::vec3 position = agent.GetTransform().GetPosition();
+    agent.agentId = crowd->AddAgent(position, params);
+    if (agent.agentId.IsNone()) {
+        return;
+    }
+    agent.syncedPosition = position;
+    if (agent.hasDestination) {
+        crowd->SetDestination(agent.agentId, agent.destination);
+    }
+    if (agent.isStopped) {
+        crowd->Stop(agent.agentId);
+    }
+}
+
+void NavigationSystem::Register(NavMeshAgent& agent)
+{
+    agent.system = this;
+    agents.push_back(&agent);
+    if (scene && !dirty) {
+        Place(agent);
+    }
+    // Otherwise the agent joins at the next bake, from wherever its object stands then.
+}
+
+void NavigationSystem::Unregister(NavMeshAgent& agent)
+{
+    if (crowd && !agent.agentId.IsNone()) {
+        crowd->RemoveAgent(agent.agentId);
+    }
+    agent.agentId = {};
+    agent.system = nullptr;
+    std::erase(agents, Ref<NavMeshAgent>(&agent));
+}
+
+bool NavigationSystem::SetDestination(NavMeshAgent& agent, glm::vec3 target)
+{
+    agent.destination = target;
+    agent.hasDestination = true;
+    if (scene) {
+        EnsureMesh(*scene);
+    }
+    if (crowd && agent.agentId.IsNone()) {
+        Place(agent);
+        return !agent.agentId.IsNone();
+    }
+    if (!crowd || agent.agentId.IsNone()) {
+        return false;
+    }
+    if (!crowd->SetDestination(agent.agentId, target)) {
+        return false;
+    }
+    if (auto snapped = crowd->GetDestination(agent.agentId)) {
+        agent.destination = *snapped;
+    }
+    return true;
+}
+
+void NavigationSystem::Stop(NavMeshAgent& agent)
+{
+    agent.isStopped = true;
+    agent.velocity = glm::vec3(0.0f);
+    if (crowd && !agent.agentId.IsNone()) {
+        crowd->Stop(agent.agentId);
+    }
+}
+
+void NavigationSystem::LateUpdate(Scene& s, float deltaTime)
+{
+    scene = &s;
+    if (agents.empty()) {
+        return;
+    }
+    if (!EnsureMesh(s)) {
+        return;
+    }
+    // Code may have placed an agent's object (a soldier put on its spawn point after cloning): the
+    // crowd follows the object then, not the other way round.
+    for (const auto& ref : agents) {
+        NavMeshAgent* a = ref.Get();
+        if (!a) {
+            continue;
+        }
+        if (a->agentId.IsNone()) {
+            Place(*a);
+            continue;
+        }
+        const glm::vec3 p = a->GetTransform().GetPosition();
+        if (p != a->syncedPosition) {
+            crowd->Warp(a->agentId, p);
+            a->syncedPosition = p;
+        }
+    }
+    crowd->Update(deltaTime);
+    for (const auto& ref : agents) {
+        NavMeshAgent* a = ref.Get();
+        if (!a || a->agentId.IsNone() || !a->IsActiveAndEnabled()) {
+            continue;
+        }
+        Transform& t = a->GetTransform();
+        const glm::vec3 position = crowd->GetPosition(a->agentId);
+        a->velocity = crowd->GetVelocity(a->agentId);
+        t.SetPosition(position);
+        a->syncedPosition = t.GetPosition();
+        // The crowd settles an arrived agent with tiny nudges; turning after those would spin it on
+        // the spot, so only a real walk turns the object.
+        const glm::vec2 horizontal(a->velocity.x, a->velocity.z);
+        if (glm::length(horizontal) > std::max(kMinTurnSpeed, kTurnSpeedFraction * a->speed)) {
+            t.SetRotation(RotateTowards(t.GetRotation(), a->velocity, a->angularSpeed, deltaTime));
+        }
+    }
+}
+
+void NavigationSystem::OnUnload(Scene&)
+{
+    crowd.reset();
+    mesh.reset();
+    dirty = true;
+}
+
+bool NavMeshAgent::SetDestination(glm::vec3 target)
+{
+    if (!system) {
+        destination = target;
+        hasDestination = true;
+        return false;
+    }
+    return system->SetDestination(*this, target);
+}
+
+void NavMeshAgent::Stop()
+{
+    if (system) {
+        system->Stop(*this);
+    } else {
+        isStopped = true;
+    }
+}
+
+void NavMeshAgent::OnActivate()
+{
+    if (NavigationSystem* nav = NavigationSystem::Of(GetScene())) {
+        nav->Register(*this);
+    }
+}
+
+void NavMeshAgent::OnDeactivate()
+{
+    if (system) {
+        system->Unregister(*this);
+    }
+}
+
+}  // namespace bf

@@ -1,0 +1,55 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Ref.h"
+#include "platform/core/SceneSystem.h"
+#include "platform/navigation/NavCrowd.h"
+#include "platform/navigation/NavMesh.h"
+#include "platform/navigation/NavMeshAgent.h"
+
+namespace bf {
+
+// Bakes the navigation mesh from the active walkable colliders whenever that set changed (a level was
+// shown), and moves every agent's object with the crowd, turning it along its velocity.
+class NavigationSystem final : public SceneSystem {
+public:
+    static constexpr int kMaxAgents = 256;
+    static constexpr float kMinTurnSpeed = 0.1f;       // units per second
+    static constexpr float kTurnSpeedFraction = 0.2f;  // of the agent's own speed
+    static NavigationSystem* Of(const Scene& scene);
+
+    explicit NavigationSystem(NavMeshSettings settings = DefaultSettings());
+    static NavMeshSettings DefaultSettings();
+
+    void MarkDirty() { dirty = true; }
+    // Bakes now if the walkable set changed; returns whether a mesh is there.
+    bool EnsureMesh(Scene& scene);
+    const NavMesh* Mesh() const { return mesh.get(); }
+    int BakeCount() const { return bakeCount; }
+    const std::string& LastError() const { return lastError; }
+
+    void Register(NavMeshAgent& agent);
+    void Unregister(NavMeshAgent& agent);
+    bool SetDestination(NavMeshAgent& agent, glm::vec3 target);
+    void Stop(NavMeshAgent& agent);
+
+    void LateUpdate(Scene& scene, float deltaTime) override;
+    void OnUnload(Scene& scene) override;
+
+private:
+    void Bake(Scene& scene);
+    void Place(NavMeshAgent& agent);
+
+    NavMeshSettings settings;
+    std::unique_ptr<NavMesh> mesh;
+    std::unique_ptr<NavCrowd> crowd;
+    std::vector<Ref<NavMeshAgent>> agents;
+    Scene* scene = nullptr;
+    bool dirty = true;
+    int bakeCount = 0;
+    std::string lastError;
+};
+
+}  // namespace bf

@@ -1,0 +1,47 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+struct sqlite3;
+
+namespace bf {
+
+// The persistent integer key-value store: one SQLite table, every set committed at once through bound
+// parameters. A file that cannot be read as our database is moved aside (never deleted) and the game
+// goes on from defaults, saying so in one log line.
+class Settings {
+public:
+    static constexpr const char* kFileName = "settings.db";
+
+    // The store every behaviour uses. Until Open is called it is an empty store in memory.
+    static Settings& Instance();
+
+    // Opens (creating if needed) DIR/settings.db. Returns false only if even the fallback failed.
+    bool Open(const std::string& dataDir);
+    void OpenInMemory();
+    void Close();
+
+    bool HasKey(const std::string& key) const;
+    int32_t GetInt(const std::string& key, int32_t defaultValue = 0) const;
+    void SetInt(const std::string& key, int32_t value);
+
+    const std::string& Path() const { return path; }
+    // Where a bad file was moved, if the last Open moved one.
+    const std::optional<std::string>& MovedAside() const { return movedAside; }
+
+    ~Settings();
+
+private:
+    bool OpenFile(const std::string& file, std::string* error);
+    std::optional<int64_t> Read(const std::string& key) const;
+
+    sqlite3* db = nullptr;
+    std::string path;
+    std::optional<std::string> movedAside;
+};
+
+// The data folder: --data-dir, else $XDG_DATA_HOME/bridgefront, else ~/.local/share/bridgefront.
+std::string DefaultDataDir();
+
+}  // namespace bf

@@ -1,0 +1,134 @@
+#include "platform/ui/UiSystem.h"
+
+#include <map>
+
+#include "platform/core/Scene.h"
+#include "platform/log/Log.h"
+#include "platform/ui/UIRect.h"
+
+namespace bf {
+namespace {
+
+std::map<std::string, Button::Action>& Actions()
+{
+    static std::map<std::string, Button::Action> actions;
+    return actions;
+}
+
+glm::vec4 ParentRect(const Object& object, glm::vec2 screen)
+{
+    if (const Object* parent = object.transform.GetParent()) {
+        if (const auto* rect = parent->GetComponent<UIRect>()) {
+            return rect->ScreenRect();
+        }
+        return ParentRect(*parent, screen);
+    }
+    return {0.0f, 0.0f, screen.x, screen.y};
+}
+
+}  // namespace
+
+void Button::RegisterAction(const std::string& name, Action action) { Actions()[name] = std::move(action); }
+
+bool Button::HasAction(const std::string& name) { return Actions().count(name) > 0; }
+
+bool Button::Invoke(Scene& scene, const std::string& name)
+{
+    auto it = Actions().find(name);
+    if (it == Actions().end()) {
+        return false;
+    }
+    it->second(scene);
+    return true;
+}
+
+glm::vec4 UIRect::ScreenRect() const
+{
+    const glm::vec3 position = GetTransform().GetPosition();
+    const glm::vec3 scale = GetTransform().GetLossyScale();
+    const glm::vec2 s = laidOutSize * glm::vec2(scale);
+    return {position.x - pivot.x * s.x, position.y - pivot.y * s.y, s.x, s.y};
+}
+
+void UiSystem::LayoutOne(UIRect& rect, glm::vec2 screenSize)
+{
+    Object& o = rect.GetObject();
+    const glm::vec4 parent = ParentRect(o, screenSize);
+    glm::vec2 size(rect.size);
+    if (rect.stretch) {
+        size += glm::vec2(parent.z, parent.w);
+    }
+    rect.laidOutSize = size;
+    rect.laidOutFor = screenSize;
+    const glm::vec2 anchorPoint = glm::vec2(parent.x, parent.y) + glm::vec2(rect.anchor) * glm::vec2(parent.z, parent.w);
+    const glm::vec2 position = anchorPoint + glm::vec2(rect.offset);
+    const glm::vec3 current = o.transform.GetPosition();
+    o.transform.SetPosition({position.x, position.y, current.z});
+}
+
+void UiSystem::Layout(Scene& scene, bool force)
+{
+    // Parents come before their children in creation order, so one pass in order sees each parent's
+    // fresh rectangle before its children are placed inside it.
+    for (const auto& o : scene.Objects()) {
+        auto* rect = o->GetComponent<UIRect>();
+        if (!rect || !o->ActiveInHierarchy()) {
+            continue;
+        }
+        if (force || rect->laidOutFor != scene.screenSize) {
+            LayoutOne(*rect, scene.screenSize);
+        }
+    }
+}
+
+void UIRect::OnActivate()
+{
+    if (laidOutFor != GetScene().screenSize) {
+        UiSystem::LayoutOne(*this, GetScene().screenSize);
+    }
+}
+
+Button* UiSystem::ButtonAt(const Scene& scene, glm::vec2 point)
+{
+    Button* hit = nullptr;
+    // Later objects draw on top, so the last match wins.
+    for (const auto& o : scene.Objects()) {
+        auto* button = o->GetComponent<Button>();
+        if (!button || !button->IsActiveAndEnabled() || !button->interactable) {
+            continue;
+        }
+        const auto* rect = o->GetComponent<UIRect>();
+        if (!rect) {
+            continue;
+        }
+        const glm::vec4 r = rect->ScreenRect();
+        if (point.x >= r.x && point.x <= r.x + r.z && point.y >= r.y && point.y <= r.y + r.w) {
+            hit = button;
+        }
+    }
+    return hit;
+}
+
+void UiSystem::EarlyUpdate(Scene& scene)
+{
+    Layout(scene, false);
+    const Input& input = scene.input;
+    if (input.GetPointerDown()) {
+        pressed = ButtonAt(scene, input.PointerPosition());
+    }
+    if (input.GetPointerUp()) {
+        Button* released = ButtonAt(scene, input.PointerPosition());
+        if (released && pressed.Get() == released) {
+            const std::string action = released->onClick;
+            pressed = nullptr;
+            if (!action.empty() && !Button::Invoke(scene, action)) {
+                Log::Warning("button bound to unknown operation " + action);
+            }
+        }
+        pressed = nullptr;
+    }
+}
+
+void UiSystem::LateUpdate(Scene& scene, float) { Layout(scene, false); }
+
+}  // namespace bf

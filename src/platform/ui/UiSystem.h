@@ -1,0 +1,24 @@
+#pragma once
+#include "platform/core/Ref.h"
+#include "platform/core/SceneSystem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/UIRect.h"
+
+namespace bf {
+
+// Lays out anchored UI and turns pointer clicks on buttons into their bound operations.
+class UiSystem final : public SceneSystem {
+public:
+    void EarlyUpdate(Scene& scene) override;
+    void LateUpdate(Scene& scene, float deltaTime) override;
+
+    // The topmost active, interactable button under a window point, if any.
+    static Button* ButtonAt(const Scene& scene, glm::vec2 point);
+    static void Layout(Scene& scene, bool force);
+    static void LayoutOne(UIRect& rect, glm::vec2 screenSize);
+
+private:
+    Ref<Button> pressed;
+};
+
+}  // namespace bf

@@ -1,0 +1,61 @@
+#include "units/RagdollSwap.h"
+
+#include <vector>
+
+#include "flow/GameManager.h"
+#include "platform/core/Scene.h"
+#include "platform/render/Renderer.h"
+#include "units/Ragdoll.h"
+
+namespace bf {
+namespace {
+
+void CollectRenderers(const Object& object, std::vector<Renderer*>& out)
+{
+    for (Renderer* r : object.GetComponents<Renderer>()) {
+        out.push_back(r);
+    }
+    for (const auto& child : object.transform.Children()) {
+        if (const Object* c = child.Get()) {
+            CollectRenderers(*c, out);
+        }
+    }
+}
+
+}  // namespace
+
+Object& SpawnRagdoll(GameManager& manager, Object& unit, const Object& unitBodyMesh, RagdollCarry carry,
+                     glm::vec3 impulse)
+{
+    Scene& scene = unit.GetScene();
+    Object* clone = scene.Instantiate(*manager.ragdoll);
+    clone->transform.SetPosition(unit.transform.GetPosition());
+    Ragdoll* ragdoll = clone->GetComponent<Ragdoll>();
+    Object& body = ragdoll->body->GetObject();
+    if (carry.drip) {
+        carry.drip->transform.SetParent(&body, true);
+    }
+    if (carry.arrow) {
+        carry.arrow->transform.SetParent(&body, true);
+    }
+    // One template serves both armies; the material tells them apart. A body is a rig of parts, each
+    // drawn by its own renderer, so the whole ragdoll rig takes the unit's material.
+    if (const auto* source = unitBodyMesh.GetComponentInChildren<Renderer>()) {
+        std::vector<Renderer*> renderers;
+        CollectRenderers(*ragdoll->bodyMesh, renderers);
+        for (Renderer* r : renderers) {
+            r->material = source->material;
+        }
+    }
+    ragdoll->body->AddForce(impulse, ForceMode::Impulse);
+    return *clone;
+}
+
+void RetireUnit(Object& unit, Object& ragdoll)
+{
+    Scene& scene = unit.GetScene();
+    scene.Destroy(&unit);
+    scene.Destroy(&ragdoll, kRagdollLifeSeconds);
+}
+
+}  // namespace bf

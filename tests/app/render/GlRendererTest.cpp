@@ -1,0 +1,334 @@
+#include "app/render/GlRenderer.h"
+
+#include <cmath>
+#include <limits>
+#include <set>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <gtest/gtest.h>
+
+#include "app/Window.h"
+#include "platform/render/Projection.h"
+#include "platform/render/Shapes.h"
+
+namespace bf {
+namespace {
+
+// One hidden window and renderer for the whole suite: opening a GL context is the slow part.
+class GlRendererTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        window = new Window();
+        WindowConfig config;
+        config.hidden = true;
+        config.vsync = false;
+        config.size = {270, 480};
+        std::string error;
+        ASSERT_TRUE(window->Open(config, &error)) << error << " (these tests need a display, e.g. Xvfb)";
+        renderer = new GlRenderer();
+        ASSERT_TRUE(renderer->Init(&error)) << error;
+    }
+    static void TearDownTestSuite()
+    {
+        delete renderer;
+        delete window;
+        renderer = nullptr;
+        window = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_NE(renderer, nullptr);
+        size = window->FramebufferSize();
+        ASSERT_GT(size.x, 0);
+    }
+
+    struct Pixel {
+        glm::vec3 rgb;
+        float Brightness() const { return (rgb.x + rgb.y + rgb.z) / 3.0f; }
+    };
+
+    std::vector<uint8_t> Draw(const RenderFrame& frame)
+    {
+        renderer->Render(frame, size);
+        std::vector<uint8_t> pixels = renderer->ReadPixels(size);
+        window->SwapBuffers();
+        return pixels;
+    }
+    // x, y in framebuffer pixels with the origin at the bottom left, as the engine counts them.
+    Pixel At(const std::vector<uint8_t>& pixels, glm::vec2 p) const
+    {
+        const int x = std::clamp(static_cast<int>(p.x), 0, size.x - 1);
+        const int y = std::clamp(static_cast<int>(p.y), 0, size.y - 1);
+        const size_t i = (static_cast<size_t>(size.y - 1 - y) * size.x + x) * 4;  // rows come top first
+        return {glm::vec3(pixels[i], pixels[i + 1], pixels[i + 2]) / 255.0f};
+    }
+
+    static glm::quat LookRotation(glm::vec3 forward)
+    {
+        forward = glm::normalize(forward);
+        const glm::vec3 right = glm::normalize(glm::cross(glm::vec3(0, 1, 0), forward));
+        return glm::quat_cast(glm::mat3(right, glm::cross(forward, right), forward));
+    }
+
+    // Two islands in the water, seen from behind the near one with the horizon in view.
+    RenderFrame Fixture()
+    {
+        RenderFrame frame;
+        frame.camera.position = {0.0f, 14.0f, -30.0f};
+        frame.camera.rotation = LookRotation(glm::vec3(0.0f, -0.45f, 1.0f));
+        frame.camera.fieldOfViewDegrees = 60.0f;
+        frame.skyTopColor = {0.15f, 0.35f, 0.9f};
+        frame.skyHorizonColor = {0.75f, 0.85f, 1.0f};
+        frame.lightDirection = {0.3f, -1.0f, 0.6f};  // from behind the camera: no sun glare in view
+        frame.water.enabled = true;
+        frame.water.height = -0.5f;
+        frame.water.color = {0.05f, 0.55f, 0.6f, 1.0f};
+        frame.items.push_back({islandNear.get(), glm::translate(glm::mat4(1.0f), islandNearAt), glm::vec4(1.0f)});
+        frame.items.push_back({islandFar.get(), glm::translate(glm::mat4(1.0f), islandFarAt), glm::vec4(1.0f)});
+        frame.items.push_back({box.get(), glm::translate(glm::mat4(1.0f), boxAt), glm::vec4(0.9f, 0.1f, 0.1f, 1.0f)});
+        UiText label;
+        label.text = "Level 1";
+        label.position = textAt;
+        label.fontSize = 40.0f;
+        label.color = glm::vec4(1.0f);
+        frame.texts.push_back(label);
+        return frame;
+    }
+
+    std::shared_ptr<Mesh> Shape(const std::string& name, const nlohmann::json& params)
+    {
+        std::string error;
+        auto mesh = MakeShape(name, params, &error);
+        EXPECT_NE(mesh, nullptr) << error;
+        return mesh;
+    }
+
+    static Window* window;
+    static GlRenderer* renderer;
+    glm::ivec2 size{0};
+    std::shared_ptr<Mesh> islandNear = Shape("island", {{"radius", 6}, {"seed", 1}});
+    std::shared_ptr<Mesh> islandFar = Shape("island", {{"radius", 6}, {"seed", 2}});
+    std::shared_ptr<Mesh> box = Shape("box", {{"size", 2}});
+    const glm::vec3 islandNearAt{-3.0f, 0.0f, -6.0f};
+    const glm::vec3 islandFarAt{3.0f, 0.0f, 16.0f};
+    const glm::vec3 boxAt{-6.0f, 1.0f, -9.0f};
+    glm::vec2 textAt{135.0f, 440.0f};
+};
+
+Window* GlRendererTest::window = nullptr;
+GlRenderer* GlRendererTest::renderer = nullptr;
+
+TEST_F(GlRendererTest, FixtureShowsSkyWaterIslandsBoxAndText)
+{
+    RenderFrame frame = Fixture();
+    const std::vector<uint8_t> pixels = Draw(frame);
+    ASSERT_EQ(pixels.size(), static_cast<size_t>(size.x) * size.y * 4);
+
+    // Not blank: many distinct colours.
+    std::set<uint32_t> colours;
+    for (size_t i = 0; i < pixels.size(); i += 4 * 7) {
+        colours.insert(pixels[i] | pixels[i + 1] << 8 | pixels[i + 2] << 16);
+    }
+    EXPECT_GT(colours.size(), 50u);
+
+    // Sky at the top: on the line between the horizon and zenith colours, nearer the zenith.
+    const glm::vec2 top(size.x * 0.1f, size.y - 2.0f);
+    const glm::vec3 sky = At(pixels, top).rgb;
+    const glm::vec3 along = frame.skyTopColor - frame.skyHorizonColor;
+    const float t = glm::dot(sky - frame.skyHorizonColor, along) / glm::dot(along, along);
+    EXPECT_GT(t, 0.2f) << "top pixel " << sky.x << " " << sky.y << " " << sky.z;
+    EXPECT_LT(t, 1.05f);
+    EXPECT_LT(glm::length(sky - (frame.skyHorizonColor + along * t)), 0.08f);
+
+    // Islands where the projection says their centres are: grass is green.
+    for (glm::vec3 center : {islandNearAt, islandFarAt}) {
+        const glm::vec3 screen = WorldToScreenPoint(frame.camera, glm::vec2(size), center + glm::vec3(0.0f, 0.0f, 1.5f));
+        ASSERT_GT(screen.z, 0.0f);
+        const glm::vec3 c = At(pixels, glm::vec2(screen)).rgb;
+        EXPECT_GT(c.y, c.x + 0.15f) << "island at " << center.z << ": " << c.x << " " << c.y << " " << c.z;
+        EXPECT_GT(c.y, c.z + 0.15f) << "island at " << center.z;
+    }
+
+    // The red box on the near island.
+    const glm::vec3 boxScreen = WorldToScreenPoint(frame.camera, glm::vec2(size), boxAt);
+    const glm::vec3 red = At(pixels, glm::vec2(boxScreen)).rgb;
+    EXPECT_GT(red.x, red.y + 0.25f);
+    EXPECT_GT(red.x, red.z + 0.25f);
+
+    // The text: white pixels in its box that are not there without it.
+    frame.texts.clear();
+    const std::vector<uint8_t> without = Draw(frame);
+    int whiteWith = 0, whiteWithout = 0;
+    for (int y = -12; y <= 12; ++y) {
+        for (int x = -60; x <= 60; ++x) {
+            const glm::vec2 p = textAt + glm::vec2(x, y);
+            whiteWith += At(pixels, p).Brightness() > 0.97f;
+            whiteWithout += At(without, p).Brightness() > 0.97f;
+        }
+    }
+    EXPECT_GT(whiteWith, 150);
+    EXPECT_LT(whiteWithout, 10);
+}
+
+TEST_F(GlRendererTest, WaterTakesItsColourAtTheBottomEdge)
+{
+    // Near the camera the water shows mostly its own colour: swapping that colour swaps the pixel's.
+    RenderFrame frame = Fixture();
+    frame.items.clear();
+    frame.texts.clear();
+    const glm::vec2 bottom(size.x * 0.5f, 3.0f);
+    frame.water.color = {0.1f, 0.7f, 0.3f, 1.0f};
+    const glm::vec3 green = At(Draw(frame), bottom).rgb;
+    frame.water.color = {0.75f, 0.1f, 0.6f, 1.0f};
+    const glm::vec3 magenta = At(Draw(frame), bottom).rgb;
+    EXPECT_GT(green.y, green.x + 0.15f) << green.x << " " << green.y << " " << green.z;
+    EXPECT_GT(magenta.x, magenta.y + 0.15f) << magenta.x << " " << magenta.y << " " << magenta.z;
+    EXPECT_GT(magenta.z, magenta.y + 0.1f);
+}
+
+TEST_F(GlRendererTest, MeshWithoutNormalsIsLitFlatPerFace)
+{
+    // A cube with its normals removed, seen from above at an angle, lit from straight above: the top
+    // face must come out brighter than the front face, and each face evenly lit.
+    RenderFrame frame;
+    frame.camera.position = {0.0f, 4.0f, -4.0f};
+    frame.camera.rotation = LookRotation(glm::vec3(0.0f, -1.0f, 1.0f));
+    frame.lightDirection = {0.0f, -1.0f, 0.0f};
+    frame.shadows = false;
+    auto cube = Shape("box", {{"size", 2}});
+    cube->normals.clear();
+    cube->MarkChanged();
+    frame.items.push_back({cube.get(), glm::mat4(1.0f), glm::vec4(0.8f, 0.8f, 0.8f, 1.0f)});
+    const std::vector<uint8_t> pixels = Draw(frame);
+    auto pixelOf = [&](glm::vec3 world) {
+        return At(pixels, glm::vec2(WorldToScreenPoint(frame.camera, glm::vec2(size), world)));
+    };
+    const Pixel topA = pixelOf({-0.5f, 1.0f, 0.0f}), topB = pixelOf({0.5f, 1.0f, 0.5f});
+    const Pixel frontA = pixelOf({-0.5f, 0.3f, -1.0f}), frontB = pixelOf({0.5f, -0.5f, -1.0f});
+    EXPECT_GT(topA.Brightness(), frontA.Brightness() + 0.1f);
+    EXPECT_NEAR(topA.Brightness(), topB.Brightness(), 0.03f);
+    EXPECT_NEAR(frontA.Brightness(), frontB.Brightness(), 0.03f);
+}
+
+TEST_F(GlRendererTest, ReadPixelsPutsTheTopRowFirst)
+{
+    RenderFrame frame;
+    UiImage marker;
+    marker.position = {0.0f, static_cast<float>(size.y)};
+    marker.pivot = {0.0f, 1.0f};
+    marker.size = {20.0f, 20.0f};
+    marker.color = {1.0f, 0.0f, 0.0f, 1.0f};
+    frame.images.push_back(marker);
+    const std::vector<uint8_t> pixels = Draw(frame);
+    EXPECT_GT(pixels[(2 * size.x + 2) * 4], 240);  // row 2 from the top, column 2: red
+    EXPECT_LT(pixels[(2 * size.x + 2) * 4 + 1], 15);
+    const size_t bottomLeft = (static_cast<size_t>(size.y - 3) * size.x + 2) * 4;
+    EXPECT_LT(pixels[bottomLeft], 240) << "the marker must not appear at the bottom";
+    for (size_t i = 3; i < pixels.size(); i += 4 * 97) {
+        ASSERT_EQ(pixels[i], 255) << "screenshots are opaque";
+    }
+}
+
+TEST_F(GlRendererTest, FillAmountShowsOnlyTheLeftPart)
+{
+    RenderFrame frame;
+    UiImage bar;
+    bar.position = {size.x * 0.5f, size.y * 0.5f};
+    bar.size = {200.0f, 30.0f};
+    bar.color = {0.0f, 1.0f, 0.0f, 1.0f};
+    bar.fillAmount = 0.25f;
+    frame.images.push_back(bar);
+    const std::vector<uint8_t> pixels = Draw(frame);
+    const float left = size.x * 0.5f - 100.0f;
+    EXPECT_GT(At(pixels, {left + 20.0f, size.y * 0.5f}).rgb.y, 0.9f);
+    EXPECT_LT(At(pixels, {left + 80.0f, size.y * 0.5f}).rgb.y, 0.9f);
+}
+
+TEST_F(GlRendererTest, MeshesAreUploadedOnceReuploadedOnChangeAndEvicted)
+{
+    RenderFrame frame = Fixture();
+    Draw(frame);
+    const uint64_t uploads = renderer->LastStats().meshUploads;
+    Draw(frame);
+    EXPECT_EQ(renderer->LastStats().meshUploads, uploads) << "unchanged meshes stay on the GPU";
+
+    box->vertices[0].y += 0.1f;
+    box->MarkChanged();
+    Draw(frame);
+    EXPECT_EQ(renderer->LastStats().meshUploads, uploads + 1);
+
+    // The same mesh drawn twice in one frame is one mesh on the GPU.
+    frame.items.push_back(frame.items.back());
+    Draw(frame);
+    const size_t cached = renderer->LastStats().cachedMeshes;
+    frame.items.pop_back();
+    frame.items.pop_back();  // the box is gone from the scene
+    for (uint64_t i = 0; i <= GlRenderer::kEvictAfterFrames; ++i) {
+        Draw(frame);
+    }
+    EXPECT_EQ(renderer->LastStats().cachedMeshes, cached - 1);
+}
+
+TEST_F(GlRendererTest, MalformedInputIsSkippedNotCrashed)
+{
+    RenderFrame frame = Fixture();
+    Mesh broken;
+    broken.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {std::nanf(""), 0, 0}};
+    broken.triangles = {0, 2, 1, 0, 7, 1, -1, 0, 1, 0, 3, 1, 0, 1};  // out of range, negative, NaN, ragged
+    broken.colors = {glm::vec4(1.0f)};                              // wrong count: ignored
+    broken.MarkChanged();
+    Mesh empty;
+    DrawItem nan{box.get(), glm::mat4(std::numeric_limits<float>::quiet_NaN()), glm::vec4(1.0f)};
+    DrawItem flattened{box.get(), glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, 0.0f, 1.0f)), glm::vec4(1.0f)};
+    DrawItem mirrored{box.get(), glm::scale(glm::mat4(1.0f), glm::vec3(-1.0f, 1.0f, 1.0f)), glm::vec4(1.0f)};
+    frame.items.push_back({&broken, glm::mat4(1.0f), glm::vec4(1.0f)});
+    frame.items.push_back({&empty, glm::mat4(1.0f), glm::vec4(1.0f)});
+    frame.items.push_back({nullptr, glm::mat4(1.0f), glm::vec4(1.0f)});
+    frame.items.push_back(nan);
+    frame.items.push_back(flattened);
+    frame.items.push_back(mirrored);
+    ParticleItem badParticle;
+    badParticle.position = glm::vec3(std::numeric_limits<float>::infinity());
+    frame.particles.push_back(badParticle);
+    UiText badText;
+    badText.text = "\xff\xfe broken \xe2\x82";  // invalid UTF-8
+    frame.texts.push_back(badText);
+    frame.lightDirection = glm::vec3(0.0f);
+    const std::vector<uint8_t> pixels = Draw(frame);
+    EXPECT_EQ(pixels.size(), static_cast<size_t>(size.x) * size.y * 4);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    renderer->Render(frame, {0, 0});  // a minimised window draws nothing and survives
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(GlRendererTest, GlowingItemsGetAHalo)
+{
+    RenderFrame frame;
+    frame.camera.position = {0.0f, 0.0f, -6.0f};
+    frame.shadows = false;
+    auto ball = Shape("fireball", {{"radius", 0.3}});
+    frame.items.push_back({ball.get(), glm::mat4(1.0f), glm::vec4(1.0f, 0.5f, 0.1f, 1.0f)});
+    const glm::vec2 center = glm::vec2(WorldToScreenPoint(frame.camera, glm::vec2(size), glm::vec3(0.0f)));
+    const glm::vec2 beside = glm::vec2(WorldToScreenPoint(frame.camera, glm::vec2(size), glm::vec3(0.45f, 0.0f, 0.0f)));
+    const float dark = At(Draw(frame), beside).Brightness();
+    frame.items[0].glow = 2.0f;
+    const std::vector<uint8_t> glowing = Draw(frame);
+    EXPECT_GT(At(glowing, beside).Brightness(), dark + 0.05f) << "the halo reaches past the ball";
+    EXPECT_GT(At(glowing, center).rgb.x, 0.95f);
+}
+
+TEST_F(GlRendererTest, MeasuredTextGrowsWithSizeAndLines)
+{
+    const glm::vec2 one = renderer->MeasureText("Level 1", 20.0f);
+    const glm::vec2 two = renderer->MeasureText("Level 1", 40.0f);
+    EXPECT_GT(one.x, 20.0f);
+    EXPECT_NEAR(two.x, one.x * 2.0f, 1.0f);
+    EXPECT_GT(renderer->MeasureText("a\nb", 20.0f).y, one.y * 1.8f);
+    EXPECT_EQ(renderer->MeasureText("", 20.0f).x, 0.0f);
+}
+
+}  // namespace
+}  // namespace bf

@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+namespace fs = std::filesystem;
+
+struct RunResult {
+    int status = -1;
+    std::string output;
+};
+
+RunResult RunBinary(const std::string& args)
+{
+    const std::string command = std::string(BF_BINARY) + " " + args + " 2>&1";
+    RunResult result;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) {
+        return result;
+    }
+    std::array<char, 4096> buffer{};
+    while (fgets(buffer.data(), int(buffer.size()), pipe)) {
+        result.output += buffer.data();
+    }
+    const int raw = pclose(pipe);
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return result;
+}
+
+fs::path TempDir()
+{
+    fs::path dir = fs::temp_directory_path() / ("bf-cli-" + std::to_string(std::random_device{}()));
+    fs::create_directories(dir);
+    return dir;
+}
+
+TEST(CommandLine, HelpListsTheFlags)
+{
+    const RunResult r = RunBinary("--help");
+    EXPECT_EQ(r.status, 0);
+    for (const char* flag : {"--headless", "--frames", "--dt", "--seed", "--data-dir", "--level", "--autoplay",
+                             "--record", "--replay", "--screenshot", "--validate-content"}) {
+        EXPECT_NE(r.output.find(flag), std::string::npos) << flag;
+    }
+}
+
+TEST(CommandLine, ValidateContentPrintsOkOrTheFaultsWithExitStatus2)
+{
+    const fs::path dir = TempDir();
+    const fs::path bad = dir / "broken.json";
+    std::ofstream(bad) << R"({"levels": [{"name": "L", "objects": [{"name": "E", "components": [{"type": "Renderer", "castsShadow": 3}]}]}]})";
+    const RunResult broken = RunBinary("--validate-content " + bad.string());
+    EXPECT_EQ(broken.status, 2);
+    EXPECT_NE(broken.output.find(bad.string() + ": /levels/0/objects/0/components/0/castsShadow: expected a boolean"),
+              std::string::npos)
+        << broken.output;
+
+    std::ofstream(dir / "junk.json") << "{ not json";
+    EXPECT_EQ(RunBinary("--validate-content " + (dir / "junk.json").string()).status, 2);
+    EXPECT_EQ(RunBinary("--validate-content " + (dir / "missing.json").string()).status, 2);
+    fs::remove_all(dir);
+}
+
+TEST(CommandLine, BadFlagValuesAreRefusedWithoutRunning)
+{
+    EXPECT_NE(RunBinary("--headless --frames -3").status, 0);
+    EXPECT_NE(RunBinary("--headless --dt 0").status, 0);
+    EXPECT_NE(RunBinary("--headless --frames banana").status, 0);
+}
+
+}  // namespace

@@ -1,0 +1,154 @@
+#pragma once
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "flow/GameManager.h"
+#include "platform/core/Scene.h"
+#include "platform/storage/Settings.h"
+#include "support/SceneTestContext.h"
+
+namespace bf::flowtest {
+
+inline constexpr const char* kThreeLevels = "flow/three_levels.json";
+
+// Every soldier standing in the scene, in creation order (clones of the soldier template are tagged
+// "Player").
+inline std::vector<Ref<Object>> Soldiers(Scene& scene) { return scene.FindAllWithTag("Player"); }
+
+inline std::string LevelShown(GameManager& m)
+{
+    Object* level = m.currentLevel.Get();
+    return level ? level->name : std::string("(none)");
+}
+
+// Run options by name, one at a time: With().Seed(3).Data(dir.Path()).
+struct With {
+    SceneTestContext::Options options;
+    With& Seed(uint64_t seed) { options.seed = seed; return *this; }
+    With& Level(int32_t level) { options.level = level; return *this; }
+    With& Dt(float dt) { options.dt = dt; return *this; }
+    With& Data(const std::string& dataDir) { options.dataDir = dataDir; return *this; }
+    With& FreshProcess(bool fresh) { options.freshProcess = fresh; return *this; }
+    operator SceneTestContext::Options() const { return options; }
+};
+
+inline int Arg(const SdkCall& call, const char* name) { return call.args.at(name).get<int>(); }
+
+// A data folder that outlives one SceneTestContext, so that a second one can play "the app was opened
+// again", and that can hold stored progress before the first scene starts.
+class TempDataDir {
+public:
+    TempDataDir()
+    {
+        static std::mt19937_64 rng(std::random_device{}());
+        path = std::filesystem::temp_directory_path() / ("bf-flow-" + std::to_string(rng()));
+        std::filesystem::create_directories(path);
+    }
+    ~TempDataDir()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+    TempDataDir(const TempDataDir&) = delete;
+    TempDataDir& operator=(const TempDataDir&) = delete;
+
+    std::string Path() const { return path.string(); }
+
+    // Writes stored settings as an earlier run of the app would have left them.
+    void Store(const std::vector<std::pair<std::string, int32_t>>& values) const
+    {
+        Settings& settings = Settings::Instance();
+        settings.Open(Path());
+        for (const auto& [key, value] : values) {
+            settings.SetInt(key, value);
+        }
+        settings.OpenInMemory();
+    }
+
+private:
+    std::filesystem::path path;
+};
+
+inline nlohmann::json LoadFixture(const std::string& name = kThreeLevels)
+{
+    std::ifstream in(std::string(BF_TEST_FIXTURES) + "/" + name);
+    if (!in) {
+        throw std::runtime_error("no fixture " + name);
+    }
+    return nlohmann::json::parse(in);
+}
+
+inline nlohmann::json& Named(nlohmann::json& list, const std::string& name)
+{
+    for (auto& entry : list) {
+        if (entry.value("name", "") == name) {
+            return entry;
+        }
+    }
+    throw std::runtime_error("no entry named " + name);
+}
+
+inline nlohmann::json& ComponentEntry(nlohmann::json& object, const std::string& type)
+{
+    for (auto& c : object["components"]) {
+        if (c.value("type", "") == type) {
+            return c;
+        }
+    }
+    throw std::runtime_error("no component " + type + " on " + object.value("name", "?"));
+}
+
+inline nlohmann::json& ControllerEntry(nlohmann::json& doc)
+{
+    return ComponentEntry(Named(doc["objects"], "GameManager"), "GameManager");
+}
+
+// The spawn rule, checked over soldiers in the order they were made: the next position in order,
+// scattered by up to 2 on x and z with y kept, until the last position has been used; then exactly onto
+// one of the positions, after which the order continues from there. Returns "" or what broke the rule.
+inline std::string CheckSpawnSequence(const std::vector<glm::vec3>& soldiers, const std::vector<glm::vec3>& spawns,
+                                      int startIndex = -1)
+{
+    int index = startIndex;
+    const int last = int(spawns.size()) - 1;
+    for (size_t i = 0; i < soldiers.size(); ++i) {
+        const glm::vec3 p = soldiers[i];
+        if (index < last) {
+            ++index;
+            const glm::vec3 s = spawns[size_t(index)];
+            if (p.y != s.y || std::abs(p.x - s.x) > 2.0f || std::abs(p.z - s.z) > 2.0f) {
+                return "soldier " + std::to_string(i) + " is not within 2 of spawn position " + std::to_string(index);
+            }
+        } else {
+            int exact = -1;
+            for (size_t k = 0; k < spawns.size(); ++k) {
+                if (spawns[k] == p) {
+                    exact = int(k);
+                }
+            }
+            if (exact < 0) {
+                return "soldier " + std::to_string(i) + " should stand exactly on a spawn position";
+            }
+            index = exact;
+        }
+    }
+    return "";
+}
+
+inline std::vector<glm::vec3> Positions(const std::vector<Ref<Object>>& objects)
+{
+    std::vector<glm::vec3> out;
+    for (const auto& o : objects) {
+        out.push_back(o->transform.GetPosition());
+    }
+    return out;
+}
+
+}  // namespace bf::flowtest

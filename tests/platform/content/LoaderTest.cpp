@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include "platform/content/ComponentRegistry.h"
+#include "platform/content/SceneContent.h"
+#include "platform/content/SceneSetup.h"
+#include "platform/core/Scene.h"
+#include "platform/ui/Text.h"
+
+namespace bf {
+namespace {
+
+enum class Mood : int32_t { Calm = 0, Angry = 3 };
+
+}  // namespace
+
+template <>
+struct EnumTraits<Mood> {
+    static std::span<const EnumEntry> Entries()
+    {
+        static constexpr EnumEntry entries[] = {{"Calm", 0}, {"Angry", 3}};
+        return entries;
+    }
+};
+
+namespace {
+
+// A behaviour with one field of every kind the loader binds.
+class FieldProbe final : public BehaviourOf<FieldProbe> {
+public:
+    static constexpr const char* kTypeName = "FieldProbe";
+    bool flag = false;
+    int32_t count = 0;
+    float speed = 0.0f;
+    std::string label;
+    glm::vec3 offset{0.0f};
+    glm::vec4 tint{1.0f};
+    Mood mood = Mood::Calm;
+    uint32_t mask = 0;
+    Ref<Object> other;
+    Ref<Object> prefab;
+    std::vector<Ref<Object>> list;
+    Ref<Text> text;
+    std::string token;
+
+    void Fields(FieldVisitor& v) override
+    {
+        v("flag", flag);
+        v("count", count);
+        v("speed", speed);
+        v("label", label);
+        v("offset", offset);
+        v("tint", tint);
+        v("mood", mood);
+        v.LayerMask("mask", mask);
+        v("other", other);
+        v.Template("prefab", prefab);
+        v("list", list);
+        v("text", text);
+        v.Secret("token", token);
+    }
+};
+
+class Loader : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RegisterPlatformComponents();
+        ComponentRegistry::Register<FieldProbe>();
+    }
+};
+
+const char* kGood = R"({
+  "layers": {"Island": 8, "Units": 9},
+  "materials": {"red": {"color": [1, 0, 0]}},
+  "templates": [{"name": "Coin", "components": [{"type": "FieldProbe", "count": 1}]}],
+  "objects": [
+    {"name": "Canvas", "objects": [{"name": "Label", "components": [{"type": "Text", "text": "hi"}]}]},
+    {"name": "Probe", "layer": "Units", "position": [1, 2, 3], "components": [{"type": "FieldProbe",
+      "flag": true, "count": -7, "speed": 2.5, "label": "x", "offset": [1, 2], "tint": "#ff000080",
+      "mood": "Angry", "mask": ["Island", "Units"], "other": "/Canvas/Label", "prefab": "Coin",
+      "list": ["/Canvas", null, "Child"], "text": "/Canvas/Label", "token": "s3cr3tt0k3n9"}],
+      "objects": [{"name": "Child"}]}
+  ],
+  "levels": [{"name": "Level 1", "active": false, "objects": [{"name": "Enemy", "prefab": "Coin",
+      "components": [{"type": "FieldProbe", "count": 3}]}]}]
+})";
+
+TEST_F(Loader, BindsEveryFieldKind)
+{
+    std::vector<std::string> errors;
+    auto content = SceneContent::Parse("scene.json", kGood, errors, false);
+    ASSERT_TRUE(content) << (errors.empty() ? "" : errors.front());
+    Scene scene;
+    scene.BeginBuild();
+    ASSERT_TRUE(content->Instantiate(scene));
+    scene.EndBuild();
+    Object* probe = scene.FindByPath("/Probe");
+    ASSERT_NE(probe, nullptr);
+    auto* f = probe->GetComponent<FieldProbe>();
+    EXPECT_TRUE(f->flag);
+    EXPECT_EQ(f->count, -7);
+    EXPECT_FLOAT_EQ(f->speed, 2.5f);
+    EXPECT_EQ(f->offset, glm::vec3(1, 2, 0));
+    EXPECT_NEAR(f->tint.w, 128.0f / 255.0f, 1e-6f);
+    EXPECT_EQ(f->mood, Mood::Angry);
+    EXPECT_EQ(f->mask, (1u << 8) | (1u << 9));
+    EXPECT_EQ(probe->layer, 9);
+    EXPECT_EQ(f->other.Get(), scene.FindByPath("/Canvas/Label"));
+    ASSERT_TRUE(f->prefab);
+    EXPECT_TRUE(f->prefab->IsTemplate());
+    ASSERT_EQ(f->list.size(), 3u);
+    EXPECT_EQ(f->list[0].Get(), scene.FindByPath("/Canvas"));
+    EXPECT_FALSE(f->list[1]);
+    EXPECT_EQ(f->list[2].Get(), scene.FindByPath("/Probe/Child")) << "relative to the entry's top-level object";
+    EXPECT_EQ(f->text->text, "hi");
+    EXPECT_EQ(f->token, "s3cr3tt0k3n9");
+    const std::string dump = DumpObject(*probe).dump();
+    EXPECT_NE(dump.find("\"count\":-7"), std::string::npos) << "the dump lists the authored fields";
+    EXPECT_EQ(dump.find("s3cr3tt0k3n9"), std::string::npos) << "a secret never appears in a dump";
+    Object* enemy = scene.FindByPath("/Level 1/Enemy");
+    ASSERT_NE(enemy, nullptr);
+    EXPECT_EQ(enemy->GetComponent<FieldProbe>()->count, 3) << "an instance overrides its template's field";
+    EXPECT_EQ(f->prefab->GetComponent<FieldProbe>()->count, 1);
+}
+
+struct BadCase {
+    const char* name;
+    const char* json;
+    const char* expected;  // the error line must contain this
+};
+
+class LoaderErrors : public Loader, public ::testing::WithParamInterface<BadCase> {};
+
+TEST_P(LoaderErrors, NamesTheJsonPathOfTheFault)
+{
+    std::vector<std::string> errors;
+    auto content = SceneContent::Parse("content/scene.json", GetParam().json, errors, false);
+    EXPECT_FALSE(content);
+    ASSERT_FALSE(errors.empty());
+    bool found = false;
+    for (const auto& e : errors) {
+        found = found || e.find(GetParam().expected) != std::string::npos;
+    }
+    EXPECT_TRUE(found) << "got: " << errors.front();
+    EXPECT_EQ(errors.front().rfind("content/scene.json", 0), 0u) << "every line names the file";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LoaderErrors,
+    ::testing::Values(
+        BadCase{"BadJson", R"({"objects": [)", "not valid JSON"},
+        BadCase{"NotAnObject", R"([1, 2])", ": /: expected an object"},
+        BadCase{"UnknownComponent", R"({"levels": [{"name": "L", "objects": [{"name": "E", "components": [{"type": "Enemyy"}]}]}]})",
+                "/levels/0/objects/0/components/0/type: unknown component \"Enemyy\""},
+        BadCase{"WrongType", R"({"levels": [{"name": "L", "objects": [{"name": "E", "components": [{"type": "FieldProbe", "count": "three"}]}]}]})",
+                "/levels/0/objects/0/components/0/count: expected an integer"},
+        BadCase{"FloatForInt", R"({"objects": [{"name": "E", "components": [{"type": "FieldProbe", "count": 1.5}]}]})",
+                "/objects/0/components/0/count: expected an integer"},
+        BadCase{"IntOutOfRange", R"({"objects": [{"name": "E", "components": [{"type": "FieldProbe", "count": 4294967296}]}]})",
+                "/objects/0/components/0/count: expected an integer"},
+        BadCase{"UnknownField", R"({"objects": [{"name": "E", "components": [{"type": "FieldProbe", "healthCont": 2}]}]})",
+                "/objects/0/components/0/healthCont: unknown field of FieldProbe"},
+        BadCase{"DanglingReference", R"({"objects": [{"name": "E", "components": [{"type": "FieldProbe", "other": "/Nowhere"}]}]})",
+                "/objects/0/components/0/other: no object at path \"/Nowhere\""},
+        BadCase{"MissingTemplate", R"({"objects": [{"name": "E", "components": [{"type": "FieldProbe", "prefab": "Ghost"}]}]})",
+                "/objects/0/components/0/prefab: no template named \"Ghost\""},
+        BadCase{"WrongComponentAtPath", R"({"objects": [{"name": "A"}, {"name": "E", "components": [{"type": "FieldProbe", "text": "/A"}]}]})",
+                "has no Text component"},
+        BadCase{"BadEnum", R"({"objects": [{"name": "E", "components": [{"type": "FieldProbe", "mood": "Sad"}]}]})",
+                "/objects/0/components/0/mood: expected one of Calm, Angry"},
+        BadCase{"UnknownLayer", R"({"objects": [{"name": "E", "layer": "Sky"}]})", "/objects/0/layer: expected a layer name"},
+        BadCase{"NaNPosition", R"({"objects": [{"name": "E", "position": [1, "x", 3]}]})", "/objects/0/position"},
+        BadCase{"MissingName", R"({"objects": [{"tag": "Enemy"}]})", "/objects/0/name: expected a non-empty name"},
+        BadCase{"UnknownShape", R"({"objects": [{"name": "E", "components": [{"type": "MeshFilter", "shape": "cylindr"}]}]})",
+                "/objects/0/components/0: shape \"cylindr\""},
+        BadCase{"UnknownMaterial", R"({"objects": [{"name": "E", "components": [{"type": "Renderer", "material": "blue"}]}]})",
+                "/objects/0/components/0/material: no material named \"blue\""},
+        BadCase{"TemplateAbsolutePath", R"({"templates": [{"name": "T", "components": [{"type": "FieldProbe", "other": "/X"}]}], "objects": [{"name": "X"}]})",
+                "/templates/0/components/0/other: a template may only refer"},
+        BadCase{"UnknownSection", R"({"objcts": []})", "/objcts: unknown section"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace bf
