@@ -8,6 +8,7 @@
 
 #include "app/AppOptions.h"
 #include "app/GameSession.h"
+#include "app/HeadlessRuns.h"  // issue 10: autoplay, record, replay
 #include "app/WindowedRun.h"
 #include "flow/GameComponents.h"
 #include "platform/content/SceneContent.h"
@@ -43,6 +44,11 @@ uint64_t ClockSeed()
 
 int RunHeadless(const AppOptions& options)
 {
+    // ---- issue 10 (content engineer): the bot, recordings and replays have their own loop ----
+    if (options.autoplay || !options.record.empty() || !options.replay.empty()) {
+        return RunHeadlessPlay(options);
+    }
+    // ---- end of issue 10 block ----
     GameSession session;
     SessionOptions s;
     s.contentPath = options.content;

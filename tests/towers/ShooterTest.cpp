@@ -106,12 +106,12 @@ TYPED_TEST(ShooterTest, TakesTheFirstUnitInListOrderStrictlyWithinStraightLineRa
     const std::vector<Ref<Object>> before = opposing;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<Object*> units;
+        std::vector<Ref<Object>> units;
         for (const glm::vec3& offset : c.unitOffsets) {
             units.push_back(&this->Unit(kTestGround + offset));
         }
         if (c.firstIsDestroyed) {
-            this->scene.GetScene().Destroy(units.front());
+            this->scene.GetScene().Destroy(units.front().Get());
             this->scene.Step();
         }
         auto& shooter = this->Place(TypeParam::kArcher, kTestGround + c.shooterOffset);
@@ -122,12 +122,12 @@ TYPED_TEST(ShooterTest, TakesTheFirstUnitInListOrderStrictlyWithinStraightLineRa
             EXPECT_FALSE(shooter.target);
             EXPECT_EQ(shooter.state, TestFixture::State::Idle);
         } else {
-            EXPECT_EQ(shooter.target.Get(), units[size_t(c.taken)]);
+            EXPECT_EQ(shooter.target, units[size_t(c.taken)]);
             EXPECT_EQ(shooter.state, TestFixture::State::Attacking);
         }
         this->scene.GetScene().Destroy(&shooter.GetObject());
-        for (Object* u : units) {
-            this->scene.GetScene().Destroy(u);
+        for (const Ref<Object>& u : units) {
+            this->scene.GetScene().Destroy(u.Get());
         }
         opposing = before;
         this->scene.Step();

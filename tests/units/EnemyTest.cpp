@@ -5,7 +5,9 @@
 #include "flow/DataManager.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/Renderer.h"
+#include "towers/Attacker.h"
 #include "units/ArmiesTestSupport.h"
+#include "units/UnitsProbe.h"
 
 namespace bf {
 namespace {
@@ -179,6 +181,41 @@ TEST(Enemy, StopWalkLogsAndStopsTheAgentForGood)
     EXPECT_TRUE(e.isMoving);
     EXPECT_EQ(Value(e), 1);
     EXPECT_TRUE(e.agent->IsStopped());
+}
+
+// Nothing in play assigns an enemy a shooter; content tools or later rules may.
+TEST(Enemy, TurningOnAShooterAndKillingItLosesTheLevel)
+{
+    TwoEnemies t;
+    WaitForSoldiers(t.ctx);  // the islands are known by then
+    GameManager& m = t.ctx.Manager();
+    m.points = {{0.0f, 1.0f, 4.0f}, {0.0f, 1.0f, 0.0f}};
+    Scene& scene = t.ctx.GetScene();
+    // A player-side shooter, kept inactive so that only the parts its death needs are there.
+    Object* shooter = scene.CreateObject("Shooter");
+    shooter->SetActive(false);
+    shooter->transform.SetPosition({6.0f, 1.0f, 14.0f});
+    auto* attacker = shooter->AddComponent<Attacker>();
+    attacker->manager = &m;
+    attacker->animator = shooter->AddComponent<Animator>();
+
+    Enemy& e = t.a;
+    e.MoveEnemy();
+    const glm::vec3 destination = e.agent->Destination();
+    e.attacker = shooter;
+    e.ChangeTargetToShooter();
+    EXPECT_TRUE(e.isAttackerInTarget);
+    EXPECT_EQ(e.target, shooter->transform.GetPosition());
+    const glm::vec3 toShooter = glm::normalize(shooter->transform.GetPosition() - e.GetTransform().GetPosition());
+    EXPECT_GT(glm::dot(e.GetTransform().Forward(), toShooter), 0.999f);
+    EXPECT_EQ(e.agent->Destination(), destination) << "the agent keeps its course";
+
+    UnitsProbe::StartKillShooter(e);
+    t.ctx.Simulate(0.7f);
+    EXPECT_FALSE(m.isGameOver);
+    t.ctx.Simulate(0.1f);
+    EXPECT_TRUE(Lost(m));
+    EXPECT_EQ(attacker->animator->GetInteger("value"), 5);
 }
 
 }  // namespace

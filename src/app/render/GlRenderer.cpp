@@ -245,6 +245,7 @@ void GlRenderer::Shutdown()
         p->Destroy();
     }
     initialised = false;
+    lastShadowKey = 0;
 }
 
 void GlRenderer::SetCommonUniforms(GlProgram& program, const RenderFrame& frame)
@@ -373,6 +374,17 @@ void GlRenderer::Render(const RenderFrame& frame, glm::ivec2 size)
     shadowsDrawn = false;
     if (frame.shadows && !casterGroups.empty()) {
         lightViewProj = FitShadow(frame, viewProj, light, &shadowTexelWorld);
+    }
+    // A shadow map of the same casters under the same light is the same picture: before the armies
+    // march, and in menus, nothing that casts moves, so the pass is skipped.
+    const uint64_t shadowKey = frame.shadows && !casterGroups.empty()
+                                   ? ShadowKey(casterGroups, lightViewProj) : 0;
+    if (shadowKey != 0 && shadowKey == lastShadowKey) {
+        shadowsDrawn = true;
+        stats.shadowCasters = static_cast<int>(casters.size());
+        stats.shadowReused = true;
+    } else if (shadowKey != 0) {
+        lastShadowKey = shadowKey;
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
         glViewport(0, 0, kShadowMapSize, kShadowMapSize);
         glEnable(GL_DEPTH_TEST);
@@ -435,10 +447,21 @@ void GlRenderer::Render(const RenderFrame& frame, glm::ivec2 size)
     stats.instances = static_cast<int>(opaque.size() + transparent.size());
     EndPass("opaque");
 
+    // Water before the sky: it blends over the clear colour, which is the horizon colour the sky
+    // has below the horizon anyway, and writes depth, so the sky then fills only what is left above
+    // the horizon. On a software rasteriser every full-screen layer saved is a frame's worth of time.
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    if (frame.water.enabled) {
+        DrawWater(frame, viewProj);
+        EndPass("water");
+    }
+
     // Sky behind everything: only where nothing was drawn, at the far plane.
+    glDisable(GL_BLEND);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
     skyProgram.Use();
     SetCommonUniforms(skyProgram, frame);
     skyProgram.Set("uInverseViewProj", glm::inverse(viewProj));
@@ -446,14 +469,8 @@ void GlRenderer::Render(const RenderFrame& frame, glm::ivec2 size)
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     ++stats.drawCalls;
     glDepthFunc(GL_LESS);
-    EndPass("sky");
-
     glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    if (frame.water.enabled) {
-        DrawWater(frame, viewProj);
-        EndPass("water");
-    }
+    EndPass("sky");
 
     if (!transparentGroups.empty()) {
         glDepthMask(GL_FALSE);
@@ -528,6 +545,28 @@ glm::mat4 GlRenderer::FitShadow(const RenderFrame& frame, const glm::mat4& viewP
     *texelWorld = std::max(texel.x, texel.y);
     const glm::mat4 lightProj = glm::ortho(lo.x, hi.x, lo.y, hi.y, 1.0f, kShadowDistance * 2.0f);
     return lightProj * lightView;
+}
+
+uint64_t GlRenderer::ShadowKey(const std::vector<Group>& casterGroups, const glm::mat4& light) const
+{
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&](const void* data, size_t bytes) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < bytes; ++i) {
+            h = (h ^ p[i]) * 1099511628211ull;
+        }
+    };
+    mix(&light, sizeof light);
+    for (const Group& g : casterGroups) {
+        mix(&g.mesh->id, sizeof g.mesh->id);
+        mix(&g.mesh->version, sizeof g.mesh->version);
+        mix(&g.count, sizeof g.count);
+        // Only the placement matters to a shadow, not the colour or glow.
+        for (int i = 0; i < g.count; ++i) {
+            mix(&instanceData[static_cast<size_t>(g.base + i) * kFloatsPerInstance], 12 * sizeof(float));
+        }
+    }
+    return h == 0 ? 1 : h;
 }
 
 void GlRenderer::EndPass(const char* name)

@@ -22,6 +22,7 @@ public:
         int drawCalls = 0;
         int instances = 0;        // objects drawn in the main pass
         int shadowCasters = 0;
+        bool shadowReused = false; // nothing that casts moved: last frame's shadow map served
         int vertices = 0;         // mesh vertices submitted, over all passes
         int particles = 0;        // including glow halos
         size_t cachedMeshes = 0;
@@ -85,6 +86,7 @@ private:
     void SetCommonUniforms(GlProgram& program, const RenderFrame& frame);
     void DrawWater(const RenderFrame& frame, const glm::mat4& viewProj);
     void EndPass(const char* name);
+    uint64_t ShadowKey(const std::vector<Group>& casterGroups, const glm::mat4& light) const;
     // The light's view-projection, and the world size of one shadow texel (for the normal offset
     // that keeps lit faces from shadowing themselves).
     glm::mat4 FitShadow(const RenderFrame& frame, const glm::mat4& viewProj, glm::vec3 light, float* texelWorld) const;
@@ -131,6 +133,7 @@ private:
 
     glm::mat4 lightViewProj{1.0f};
     float shadowTexelWorld = 0.05f;  // world units
+    uint64_t lastShadowKey = 0;      // what the shadow map shows; 0 = nothing yet
     bool shadowsDrawn = false;
     std::vector<float> instanceData;  // reused between frames
 };

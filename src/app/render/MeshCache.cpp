@@ -48,6 +48,7 @@ const MeshCache::Entry* MeshCache::Get(const Mesh& mesh, uint64_t frame)
 {
     auto [it, created] = entries.try_emplace(mesh.Id());
     Entry& entry = it->second;
+    entry.id = mesh.Id();
     if (created || entry.version != mesh.Version()) {
         Upload(mesh, &entry);
         entry.version = mesh.Version();

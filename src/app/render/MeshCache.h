@@ -22,6 +22,7 @@ public:
         GLuint ebo = 0;
         GLsizei count = 0;     // indices to draw; 0 = nothing drawable
         GLsizei vertices = 0;
+        uint64_t id = 0;       // the Mesh's id
         uint64_t version = 0;
         uint64_t lastFrame = 0;
         float radius = 0.0f;   // farthest vertex from the mesh origin, for glow halos

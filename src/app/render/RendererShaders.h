@@ -51,6 +51,8 @@ namespace bf::shaders {
     "layout(location = 7) in vec4 aInstanceExtra;\n"                                              \
     "mat4 InstanceModel() { return transpose(mat4(aRow0, aRow1, aRow2, vec4(0.0, 0.0, 0.0, 1.0))); }\n"
 
+// On software rasterisers vertex shaders run on one thread and fragment shaders on all of them,
+// so the vertex shader does no more than place the vertex; lighting, shadows and fog are per pixel.
 inline constexpr const char* kLitVertex =
     "#version 330 core\n"
     "layout(location = 0) in vec3 aPosition;\n"
@@ -58,14 +60,9 @@ inline constexpr const char* kLitVertex =
     "layout(location = 2) in vec4 aColor;\n"
     BF_SHADER_INSTANCE
     "uniform mat4 uViewProj;\n"
-    "uniform mat4 uLightViewProj;\n"
-    "uniform float uWaterHeight;\n"
-    "uniform float uTime;\n"
     "out vec3 vWorld;\n"
     "out vec3 vNormal;\n"
     "out vec4 vColor;\n"
-    "out vec4 vShadow;\n"       // light clip position; the fragment adds the normal offset
-    "out float vWaterDepth;\n"  // height above the moving water line
     "flat out float vGlow;\n"
     "void main() {\n"
     "    mat4 model = InstanceModel();\n"
@@ -79,8 +76,6 @@ inline constexpr const char* kLitVertex =
     "        vNormal = cof * aNormal * (dot(m[0], cof[0]) < 0.0 ? -1.0 : 1.0);\n"
     "    }\n"
     "    vWorld = world.xyz;\n"
-    "    vShadow = uLightViewProj * world;\n"
-    "    vWaterDepth = world.y - uWaterHeight - 0.035 * sin(uTime * 1.8 + world.x * 0.9 + world.z * 0.6);\n"
     "    vColor = aColor * aInstanceColor;\n"
     "    vGlow = aInstanceExtra.x;\n"
     "    gl_Position = uViewProj * world;\n"
@@ -92,11 +87,11 @@ inline constexpr const char* kLitFragment =
     "uniform mat4 uLightViewProj;\n"
     "uniform float uNormalOffset;\n"
     "uniform vec4 uWater;\n"        // rgb colour, a: 1 when there is water
+    "uniform float uWaterHeight;\n"
+    "uniform float uTime;\n"
     "in vec3 vWorld;\n"
     "in vec3 vNormal;\n"
     "in vec4 vColor;\n"
-    "in vec4 vShadow;\n"
-    "in float vWaterDepth;\n"
     "flat in float vGlow;\n"
     "out vec4 fragColor;\n"
     "void main() {\n"
@@ -109,16 +104,19 @@ inline constexpr const char* kLitFragment =
     "    if (dot(n, toEye) < 0.0 && dot(vNormal, vNormal) < 1e-12) n = -n;\n"
     "    vec3 albedo = vColor.rgb;\n"
     "    float ndl = dot(n, -uLightDir);\n"
-    "    float lit = ndl > 0.0 ? Shadow(vShadow + uLightViewProj * vec4(n * uNormalOffset, 0.0)) : 0.0;\n"
+    "    float lit = ndl > 0.0 ? Shadow(uLightViewProj * vec4(vWorld + n * uNormalOffset, 1.0)) : 0.0;\n"
     // Wrapped diffuse keeps the shadow side of a low-poly facet readable instead of black.
     "    float diffuse = clamp(ndl * 0.8 + 0.2, 0.0, 1.0) * mix(0.25, 1.0, lit);\n"
     "    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);\n"
     "    vec3 color = albedo * (ambient + uLightColor * diffuse * 0.75);\n"
     "    float eye = length(toEye);\n"
     "    float rim = 1.0 - max(dot(n, toEye / eye), 0.0);\n"
-    "    color += albedo * uSkyHorizon * (rim * rim * rim * 0.18) + albedo * vGlow * 0.6;\n"
+    "    color += albedo * uSkyHorizon * (rim * rim * rim * 0.18);\n"
+    // Glowing things light themselves: they tend to their own colour, a little brightened, so that
+    // an orange fireball stays orange instead of burning out to yellow.
+    "    color = mix(color, albedo * (1.0 + 0.25 * vGlow), clamp(vGlow, 0.0, 1.0));\n"
     "    if (uWater.a > 0.0) {\n"
-    "        float d = vWaterDepth;\n"
+    "        float d = vWorld.y - uWaterHeight - 0.035 * sin(uTime * 1.8 + vWorld.x * 0.9 + vWorld.z * 0.6);\n"
     // Under the water: just below the surface things take a light, clear water tint (the
     // shallows); deeper they fade to the water's own colour.
     "        float depth = clamp(-d, 0.0, 2.0);\n"

@@ -53,12 +53,15 @@ void RegisterPlatformComponents()
                                 {[] { return std::make_unique<MeshFilter>(); },
                                  [](Component& component, const nlohmann::json& entry) -> std::string {
                                      auto& filter = static_cast<MeshFilter&>(component);
-                                     if (filter.shape.empty()) {
-                                         return "a MeshFilter needs a \"shape\"";
-                                     }
                                      nlohmann::json params = entry;
                                      params.erase("type");
                                      params.erase("shape");
+                                     if (filter.shape.empty()) {
+                                         // No shape: an empty mesh that code fills (the bridge's segments).
+                                         filter.sharedMesh = std::make_shared<Mesh>();
+                                         return params.empty() ? std::string()
+                                                               : "shape parameters need a \"shape\"";
+                                     }
                                      std::string error;
                                      filter.sharedMesh = MakeShape(filter.shape, params, &error);
                                      return filter.sharedMesh ? std::string() : "shape \"" + filter.shape + "\": " + error;

@@ -13,7 +13,7 @@ class MeshFilter final : public ComponentOf<MeshFilter> {
 public:
     static constexpr const char* kTypeName = "MeshFilter";
 
-    std::string shape;  // name of the procedural shape, "" for a mesh made by code
+    std::string shape;  // name of the procedural shape; "" for an empty mesh that code fills
     std::shared_ptr<Mesh> sharedMesh;
 
     // This object's own mesh instance: made on first use, so that changing it leaves others alone.

@@ -1,0 +1,191 @@
+#include "app/HeadlessRuns.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <vector>
+
+#include "app/Autoplay.h"
+#include "app/GameSession.h"
+#include "app/Replay.h"
+#include "app/ReplayRecorder.h"
+#include "platform/content/SceneContent.h"
+#include "platform/core/Scene.h"
+#include "platform/log/Log.h"
+#include "platform/sdk/SdkRecorder.h"
+#include "platform/storage/Settings.h"
+
+namespace bf {
+namespace {
+
+constexpr int kExitGaveUp = 1;
+constexpr int kExitBadInput = 2;
+constexpr int64_t kPlainHeadlessFrames = 600;
+// However the bot fares, a run ends: this much game time is far more than any campaign takes.
+constexpr double kMaxBotSeconds = 6.0 * 3600.0;
+
+int Fail(const std::string& message)
+{
+    std::cerr << "bridgefront: " << message << '\n';
+    return kExitBadInput;
+}
+
+SessionOptions SessionFrom(const AppOptions& options)
+{
+    SessionOptions s;
+    s.contentPath = options.content;
+    s.dataDir = options.dataDir;
+    s.seed = options.seed.value_or(uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));
+    s.level = options.level;
+    s.screenSize = {float(options.width), float(options.height)};
+    return s;
+}
+
+bool StartSession(GameSession& session, const SessionOptions& s)
+{
+    std::vector<std::string> errors;
+    if (session.Start(s, errors)) {
+        return true;
+    }
+    for (const auto& e : errors) {
+        std::cerr << e << '\n';
+    }
+    return false;
+}
+
+}  // namespace
+
+int RunHeadlessPlay(const AppOptions& options)
+{
+    if (!options.replay.empty()) {
+        return RunReplay(options);
+    }
+    GameSession session;
+    if (!StartSession(session, SessionFrom(options))) {
+        return kExitBadInput;
+    }
+    const float dt = float(options.dt);
+    std::string error;
+    ReplayRecorder recorder;
+    if (!options.record.empty() && !recorder.Open(options.record, session, dt, error)) {
+        return Fail(error);
+    }
+    std::optional<Autoplay> bot;
+    if (options.autoplay) {
+        // The run prints its own summary; the game's debug chatter stays in the log's memory.
+        Log::SetEchoToStderr(false);
+        AutoplayOptions a;
+        a.levelsToWin = options.levels > 0 ? options.levels : session.Content().LevelCount();
+        bot.emplace(a);
+        bot->onAttempt = [](const AttemptRecord& r) { std::cout << r.Describe() << std::endl; };
+    }
+    const int64_t limit = options.frames >= 0 ? options.frames
+                          : bot              ? int64_t(kMaxBotSeconds / double(dt))
+                                             : kPlainHeadlessFrames;
+    Scene& scene = session.GetScene();
+    for (int64_t i = 0; i < limit && !(bot && bot->Done()); ++i) {
+        if (bot) {
+            bot->BeforeFrame(scene);
+        }
+        const glm::vec2 screen = scene.screenSize;
+        session.Step(dt);
+        recorder.RecordFrame(dt, screen, scene.input.FrameEvents());
+        if (bot) {
+            bot->AfterFrame(scene);
+        }
+    }
+    if (!recorder.Close(error)) {
+        std::cerr << "bridgefront: " << error << '\n';
+        return kExitGaveUp;
+    }
+    if (!bot) {
+        return 0;
+    }
+    std::cout << "autoplay: " << bot->Won() << " won, " << bot->Lost() << " lost" << std::endl;
+    const bool ranOutOfFrames = !bot->Done() && options.frames >= 0;
+    return bot->Succeeded() || ranOutOfFrames ? 0 : kExitGaveUp;
+}
+
+int RunReplay(const AppOptions& options)
+{
+    if (!options.record.empty()) {
+        return Fail("--replay plays a recording back; it cannot --record at the same time");
+    }
+    if (options.autoplay) {
+        return Fail("--replay plays the recorded input; it cannot be combined with --autoplay");
+    }
+    std::string error;
+    const std::optional<Replay> replay = Replay::Load(options.replay, error);
+    if (!replay) {
+        return Fail(error);
+    }
+    // The same content, byte for byte, or the run would go elsewhere.
+    const std::string content = options.content.empty() ? replay->content : options.content;
+    const std::string fingerprint = Replay::ContentFingerprint(content);
+    if (fingerprint.empty()) {
+        return Fail(options.replay + ": the recorded scene file " + content + " cannot be read (use --content)");
+    }
+    if (fingerprint != replay->contentHash) {
+        return Fail(options.replay + ": recorded with another scene file than " + content + " (fingerprint " +
+                    replay->contentHash + ", this one " + fingerprint + ")");
+    }
+
+    // A fresh data folder, so that the stored state at the end is the run's alone; the player's own
+    // progress is never touched.
+    std::string dataDir = options.dataDir;
+    namespace fs = std::filesystem;
+    if (dataDir.empty()) {
+        std::string pattern = (fs::temp_directory_path() / "bridgefront-replay-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) {
+            return Fail("cannot make a data folder for the replay in " + fs::temp_directory_path().string());
+        }
+        dataDir = pattern;
+    } else {
+        std::error_code ec;
+        for (const char* file : {Settings::kFileName, SdkRecorder::kFileName}) {
+            if (fs::exists(fs::path(dataDir) / file, ec)) {
+                return Fail("--data-dir " + dataDir + " already holds " + file +
+                            "; a replay needs a data folder of its own");
+            }
+        }
+        fs::create_directories(dataDir, ec);
+    }
+    if (!Settings::Instance().Open(dataDir)) {
+        return Fail("cannot open the settings in " + dataDir);
+    }
+    Replay::RestoreSettings(replay->settings);
+
+    SessionOptions s;
+    s.contentPath = content;
+    s.dataDir = dataDir;
+    s.seed = replay->seed;
+    s.level = replay->level;
+    s.screenSize = replay->screen;
+    GameSession session;
+    if (!StartSession(session, s)) {
+        return kExitBadInput;
+    }
+    Log::SetEchoToStderr(false);
+    Scene& scene = session.GetScene();
+    glm::vec2 screen = replay->screen;
+    size_t next = 0;
+    for (int64_t i = 0; i < replay->frameCount; ++i) {
+        float dt = replay->dt;
+        if (next < replay->frames.size() && replay->frames[next].index == i) {
+            const Replay::Frame& f = replay->frames[next++];
+            screen = f.screen.value_or(screen);
+            dt = f.dt.value_or(dt);
+            for (const PointerEvent& e : f.events) {
+                scene.input.Feed(e);
+            }
+        }
+        scene.screenSize = screen;
+        session.Step(dt);
+    }
+    std::cout << "replay: " << replay->frameCount << " frames played; data folder " << dataDir << std::endl;
+    return 0;
+}
+
+}  // namespace bf
