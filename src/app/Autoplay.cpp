@@ -306,6 +306,7 @@ void Autoplay::StepStroke(Scene& scene, GameManager& manager)
                      manager.enemyIsland->transform.GetPosition().x, manager.enemyIsland->transform.GetPosition().y,
                      manager.enemyIsland->transform.GetPosition().z, int(manager.camState));
         for (auto& p : stroke) std::fprintf(stderr, "  stroke %.2f %.2f %.2f\n", p.x, p.y, p.z);
+        for (auto& p : manager.points) std::fprintf(stderr, "  point %.2f %.2f %.2f\n", p.x, p.y, p.z);
     }
     scene.input.Feed({PointerAction::Up, lastPointer});
     SetPhase(Phase::WaitMarch, scene.time.time);

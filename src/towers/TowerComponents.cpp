@@ -98,14 +98,31 @@ void CheckShooters(const ContentCheck& check)
     }
 }
 
-void CheckFireBalls(const ContentCheck& check)
+bool HasTriggerCollider(const Object& object)
+{
+    for (const Collider* c : object.GetComponents<Collider>()) {
+        if (c->isTrigger) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Projectiles only ever learn of what they touch through trigger contacts.
+void CheckProjectiles(const ContentCheck& check)
 {
     for (const auto& object : check.scene.Objects()) {
+        const std::string at = check.PathOf(object.get());
+        if (object->GetComponent<Bullet>() && !HasTriggerCollider(*object)) {
+            check.Error(at, "Bullet: the projectile needs a collider with isTrigger set");
+        }
         const FireBall* f = object->GetComponent<FireBall>();
         if (!f) {
             continue;
         }
-        const std::string at = check.PathOf(object.get());
+        if (!HasTriggerCollider(*object)) {
+            check.Error(at, "FireBall: the fireball needs a collider with isTrigger set");
+        }
         if (f->movingBallFX.size() < 2 || !f->movingBallFX[0] || !f->movingBallFX[1]) {
             check.Error(at, "FireBall: movingBallFX needs two flight effects, the player side's and the enemy side's");
         }
@@ -133,7 +150,7 @@ void RegisterTowerComponents()
     static const bool checksAdded = [] {
         SceneContent::AddCheck(CheckShooters<Attacker>);
         SceneContent::AddCheck(CheckShooters<EnemyAttacker>);
-        SceneContent::AddCheck(CheckFireBalls);
+        SceneContent::AddCheck(CheckProjectiles);
         return true;
     }();
     (void)checksAdded;

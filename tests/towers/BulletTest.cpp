@@ -30,7 +30,7 @@ protected:
 
     Bullet& Fire(const char* templateName, glm::vec3 from, glm::quat rotation, int32_t shooter)
     {
-        auto& bullet = TowerScene::Behaviour<Bullet>(scene.Spawn(templateName, from, rotation));
+        auto& bullet = TowerScene::ComponentOn<Bullet>(scene.Spawn(templateName, from, rotation));
         bullet.shooter = shooter;
         return bullet;
     }
@@ -42,7 +42,7 @@ protected:
         if (auto* enemy = unit.GetComponent<Enemy>()) {
             enemy->healthCount = health;
         } else {
-            TowerScene::Behaviour<Player>(unit).healthCount = health;
+            TowerScene::ComponentOn<Player>(unit).healthCount = health;
         }
         return unit;
     }

@@ -29,7 +29,7 @@ protected:
 
     FireBall& Ball(glm::vec3 at, SupporterType side)
     {
-        auto& ball = TowerScene::Behaviour<FireBall>(scene.Spawn("FireBall", at));
+        auto& ball = TowerScene::ComponentOn<FireBall>(scene.Spawn("FireBall", at));
         ball.manager = &scene.Manager();
         ball.supporterType = side;
         return ball;
@@ -44,7 +44,7 @@ protected:
             enemy->healthCount = health;
             scene.Manager().enemies.push_back(&unit);
         } else {
-            TowerScene::Behaviour<Player>(unit).healthCount = health;
+            TowerScene::ComponentOn<Player>(unit).healthCount = health;
             scene.Manager().players.push_back(&unit);
         }
         return unit;

@@ -72,7 +72,7 @@ protected:
 
     Shooter& Place(const char* templateName, glm::vec3 position)
     {
-        return TowerScene::Behaviour<Shooter>(scene.Spawn(templateName, position));
+        return TowerScene::ComponentOn<Shooter>(scene.Spawn(templateName, position));
     }
 
     static int32_t Pose(const Shooter& s) { return s.animator->GetInteger(kShooterPoseParameter); }
@@ -269,7 +269,7 @@ TYPED_TEST(ShooterTest, ShotsLeaveWhereAndAsTheShooterFacesAndCarryTheShootersSi
     const glm::vec3 spawn = archer.arrowSpawnPos->transform.GetPosition();
     EXPECT_NEAR(glm::distance(arrow->transform.GetPosition(), spawn), 0.0f, 1e-5f);
     EXPECT_NEAR(std::abs(glm::dot(arrow->transform.GetRotation(), archer.GetTransform().GetRotation())), 1.0f, 1e-5f);
-    EXPECT_EQ(TowerScene::Behaviour<Bullet>(*arrow).shooter, TypeParam::kArrowSide);
+    EXPECT_EQ(TowerScene::ComponentOn<Bullet>(*arrow).shooter, TypeParam::kArrowSide);
 
     const glm::vec3 wizardAt = kTestGround + glm::vec3(0, 0, 50);
     this->Unit(wizardAt + glm::vec3(0, 0, 3));
@@ -284,7 +284,7 @@ TYPED_TEST(ShooterTest, ShotsLeaveWhereAndAsTheShooterFacesAndCarryTheShootersSi
     ASSERT_NE(ball, nullptr);
     EXPECT_NEAR(glm::distance(ball->transform.GetPosition(), wizard.GetTransform().GetPosition()), 0.0f, 1e-5f)
         << "a fireball leaves from the shooter itself, not the spawn marker";
-    auto& fireBall = TowerScene::Behaviour<FireBall>(*ball);
+    auto& fireBall = TowerScene::ComponentOn<FireBall>(*ball);
     EXPECT_EQ(fireBall.supporterType, TypeParam::kFireBallSide);
     EXPECT_EQ(fireBall.manager.Get(), &this->scene.Manager());
 }
@@ -329,7 +329,7 @@ TYPED_TEST(ShooterTest, AThrowIsOneForceAlongTheSpawnOffsetGrowingWithTheTargetD
         }
     }
     ASSERT_NE(ball, nullptr);
-    auto& body = TowerScene::Behaviour<RigidBody>(*ball);
+    auto& body = TowerScene::ComponentOn<RigidBody>(*ball);
     ASSERT_EQ(body.mass, 1.0f);
 
     PhysicsSystem& physics = *PhysicsSystem::Of(this->scene.GetScene());
@@ -477,7 +477,7 @@ TYPED_TEST(ShooterTest, TheDesignersRingToolBuildsMarkersAroundItsSideOnly)
         const glm::vec3 expected(at.x + std::cos(a) * 4.0f, 1.0f, at.z + std::sin(a) * 4.0f);
         EXPECT_NEAR(glm::distance(marker.transform.GetPosition(), expected), 0.0f, 1e-4f);
         EXPECT_NEAR(std::abs(marker.transform.GetRotation().w), 1.0f, 1e-6f);
-        EXPECT_EQ(TowerScene::Behaviour<Renderer>(marker).material, shooter.rangeMaterial);
+        EXPECT_EQ(TowerScene::ComponentOn<Renderer>(marker).material, shooter.rangeMaterial);
     }
     EXPECT_EQ(empty.rangeCircle->name, "RangeCircle");
     EXPECT_TRUE(empty.rangeCircle->transform.Children().empty()) << "no markers for a count of 0";

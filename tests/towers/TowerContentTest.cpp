@@ -80,6 +80,12 @@ TEST(TowerContent, ShootersAndFireBallsMissingWhatTheyUseAreReportedWithTheirPat
         {"a fireball with one flight effect", "FireBall",
          [](json&, json& o) { ComponentOf(o, "FireBall")["movingBallFX"] = json::array({"FlightPlayer"}); },
          "FireBall: movingBallFX needs two flight effects"},
+        {"an arrow that cannot touch", "Arrow",
+         [](json&, json& o) { ComponentOf(o, "BoxCollider")["isTrigger"] = false; },
+         "Bullet: the projectile needs a collider with isTrigger set"},
+        {"a fireball that cannot touch", "FireBall",
+         [](json&, json& o) { ComponentOf(o, "SphereCollider").erase("isTrigger"); },
+         "FireBall: the fireball needs a collider with isTrigger set"},
         {"a fireball without an explosion", "FireBall",
          [](json&, json& o) { ComponentOf(o, "FireBall").erase("explosionVFXEnemy"); },
          "FireBall: explosionVFXPlayer, rangeVFXPlayer, explosionVFXEnemy and rangeVFXEnemy must name effect "

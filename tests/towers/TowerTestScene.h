@@ -49,7 +49,7 @@ public:
     }
 
     template <class T>
-    static T& Behaviour(Object& object)
+    static T& ComponentOn(Object& object)
     {
         T* t = object.GetComponent<T>();
         if (!t) {

@@ -119,12 +119,13 @@ inline void WaitForGameplayCamera(SceneTestContext& ctx)
     ctx.Simulate(ctx.Manager().gamplayCameraSwitchTime + 0.1f - float(ctx.Time()));
 }
 
-// A finger from the player island straight across to the enemy island, slow enough for the spacing
-// delay to let a point through at almost every step.
+// A finger from deep in the player island straight across to deep in the enemy island, in steps of
+// about 20 pixels, slow enough for the spacing delay to let a point through at almost every step:
+// well over the 10 points a finished bridge needs, well inside the level's budget of 30.
 inline void DrawBridgeAcross(SceneTestContext& ctx)
 {
     std::vector<glm::vec3> path;
-    for (float z = -10.0f; z <= 10.01f; z += 1.5f) {
+    for (float z = -13.0f; z <= 13.01f; z += 1.5f) {
         path.push_back({0.0f, 1.0f, z});
     }
     ctx.DrawStroke(path, 13);

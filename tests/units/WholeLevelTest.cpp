@@ -25,6 +25,7 @@ TEST(WholeLevel, SoldiersThatOutnumberTheEnemiesWin)
     ASSERT_EQ(Soldiers(ctx).size(), 5u);
     DrawBridgeAcross(ctx);
     ASSERT_TRUE(m.isEnemyStartedMoving) << "the drawing did not start the march";
+    EXPECT_GE(m.pointPrefabs.size(), 14u);
 
     ASSERT_TRUE(ctx.StepUntil([&] { return m.isGameOver; }, kBattleSeconds));
     EXPECT_TRUE(Won(m));

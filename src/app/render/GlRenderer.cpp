@@ -266,13 +266,12 @@ void GlRenderer::SetCommonUniforms(GlProgram& program, const RenderFrame& frame)
     program.Set("uShadowsOn", shadowsDrawn ? 1 : 0);
 }
 
-void GlRenderer::DrawGroups(GlProgram& program, const std::vector<Group>& groups, bool cullByWinding)
+void GlRenderer::DrawGroups(GlProgram& program, const std::vector<Group>& groups, GLenum frontFace)
 {
+    const GLenum flipped = frontFace == GL_CW ? GL_CCW : GL_CW;
     for (const Group& g : groups) {
-        if (cullByWinding) {
-            // A mirrored placement turns clockwise triangles anticlockwise on screen.
-            glFrontFace(g.mirrored ? GL_CCW : GL_CW);
-        }
+        // A mirrored placement turns clockwise triangles anticlockwise on screen.
+        glFrontFace(g.mirrored ? flipped : frontFace);
         glBindVertexArray(g.mesh->vao);
         // No base instance in GL 3.3: point the instance attributes at the group instead.
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
@@ -342,8 +341,7 @@ void GlRenderer::Render(const RenderFrame& frame, glm::ivec2 size)
     std::sort(opaque.begin(), opaque.end(), byMesh);
     std::stable_sort(transparent.begin(), transparent.end(),
                      [](const Instance& a, const Instance& b) { return a.depth > b.depth; });
-    std::sort(casters.begin(), casters.end(),
-              [](const Instance& a, const Instance& b) { return a.mesh < b.mesh; });
+    std::sort(casters.begin(), casters.end(), byMesh);
 
     // All instance data goes into one buffer: opaque, transparent, then shadow casters.
     instanceData.clear();
@@ -364,7 +362,7 @@ void GlRenderer::Render(const RenderFrame& frame, glm::ivec2 size)
     };
     append(opaque, &opaqueGroups, true);
     append(transparent, &transparentGroups, true);
-    append(casters, &casterGroups, false);
+    append(casters, &casterGroups, true);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(std::max<size_t>(instanceData.size(), 4) * sizeof(float)),
                  instanceData.empty() ? nullptr : instanceData.data(), GL_STREAM_DRAW);
@@ -391,14 +389,21 @@ void GlRenderer::Render(const RenderFrame& frame, glm::ivec2 size)
         glDepthMask(GL_TRUE);
         glDepthFunc(GL_LESS);
         glClear(GL_DEPTH_BUFFER_BIT);
-        // Both sides cast: open meshes (planes, the bridge deck, cloth) must shadow too.
-        glDisable(GL_CULL_FACE);
+        // Only the faces turned to the light cast: that halves the triangles, the cost that counts on
+        // a software rasteriser, and open meshes (the bridge deck, planes) face up, towards it. The
+        // light's matrices may turn the winding round, which their determinant's sign tells.
+        const bool sameWinding = (glm::determinant(glm::mat3(lightViewProj)) < 0.0f) ==
+                                 (glm::determinant(glm::mat3(viewProj)) < 0.0f);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glFrontFace(sameWinding ? GL_CW : GL_CCW);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.5f, 3.0f);
         shadowProgram.Use();
         shadowProgram.Set("uLightViewProj", lightViewProj);
-        DrawGroups(shadowProgram, casterGroups, false);
+        DrawGroups(shadowProgram, casterGroups, sameWinding ? GL_CW : GL_CCW);
         glDisable(GL_POLYGON_OFFSET_FILL);
+        glFrontFace(GL_CW);
         shadowsDrawn = true;
         stats.shadowCasters = static_cast<int>(casters.size());
         EndPass("shadow");
@@ -443,7 +448,7 @@ void GlRenderer::Render(const RenderFrame& frame, glm::ivec2 size)
     litProgram.Set("uWater", waterUniform);
     litProgram.Set("uWaterHeight", frame.water.height);
     litProgram.Set("uTime", frame.time);
-    DrawGroups(litProgram, opaqueGroups, true);
+    DrawGroups(litProgram, opaqueGroups, GL_CW);
     stats.instances = static_cast<int>(opaque.size() + transparent.size());
     EndPass("opaque");
 
@@ -476,7 +481,7 @@ void GlRenderer::Render(const RenderFrame& frame, glm::ivec2 size)
         glDepthMask(GL_FALSE);
         glEnable(GL_CULL_FACE);
         litProgram.Use();
-        DrawGroups(litProgram, transparentGroups, true);
+        DrawGroups(litProgram, transparentGroups, GL_CW);
         EndPass("transparent");
     }
 

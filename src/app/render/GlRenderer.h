@@ -90,7 +90,8 @@ private:
     // The light's view-projection, and the world size of one shadow texel (for the normal offset
     // that keeps lit faces from shadowing themselves).
     glm::mat4 FitShadow(const RenderFrame& frame, const glm::mat4& viewProj, glm::vec3 light, float* texelWorld) const;
-    void DrawGroups(GlProgram& program, const std::vector<Group>& groups, bool cullByWinding);
+    // frontFace: the winding of front faces for unmirrored objects in this pass's projection.
+    void DrawGroups(GlProgram& program, const std::vector<Group>& groups, GLenum frontFace);
     void DrawParticles(const RenderFrame& frame, const std::vector<ParticleItem>& halos, const glm::mat4& view,
                        const glm::mat4& projection);
     void DrawWorldTexts(const RenderFrame& frame, const glm::mat4& viewProj, glm::ivec2 size);

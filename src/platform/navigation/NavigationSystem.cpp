@@ -163,6 +163,15 @@ void NavigationSystem::LateUpdate(Scene& s, float deltaTime)
     if (agents.empty()) {
         return;
     }
+    // While nobody is going anywhere a changed walkable set can wait: a bridge laid point by point
+    // would otherwise rebake the mesh at every point. The first destination bakes it.
+    const bool anyMoving = std::any_of(agents.begin(), agents.end(), [](const Ref<NavMeshAgent>& r) {
+        const NavMeshAgent* a = r.Get();
+        return a && a->hasDestination && !a->isStopped;
+    });
+    if (dirty && !anyMoving && crowd) {
+        return;
+    }
     if (!EnsureMesh(s)) {
         return;
     }

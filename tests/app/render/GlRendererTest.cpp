@@ -212,6 +212,47 @@ TEST_F(GlRendererTest, MeshWithoutNormalsIsLitFlatPerFace)
     EXPECT_NEAR(frontA.Brightness(), frontB.Brightness(), 0.03f);
 }
 
+TEST_F(GlRendererTest, ShadowFallsUnderACasterAndNotOnLitFaces)
+{
+    // A box over a plane, the light straight down: the plane under the box is dark, the rest of
+    // the plane and the box's top evenly lit (no shadow acne), from the light's side only.
+    RenderFrame frame;
+    frame.camera.position = {0.0f, 10.0f, -6.0f};
+    frame.camera.rotation = LookRotation(glm::vec3(0.0f, -10.0f, 6.0f));
+    frame.lightDirection = {0.0f, -1.0f, 0.0f};
+    auto plane = Shape("plane", {{"size", 20}});
+    auto cube = Shape("box", {{"size", 1}});
+    frame.items.push_back({plane.get(), glm::mat4(1.0f), glm::vec4(0.8f, 0.8f, 0.8f, 1.0f)});
+    frame.items.push_back({cube.get(), glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, 2.0f, 0.0f)), glm::vec4(0.8f)});
+    auto brightness = [&](const std::vector<uint8_t>& pixels, glm::vec3 world) {
+        return At(pixels, glm::vec2(WorldToScreenPoint(frame.camera, glm::vec2(size), world))).Brightness();
+    };
+    const std::vector<uint8_t> pixels = Draw(frame);
+    const float under = brightness(pixels, {0.0f, 0.0f, 0.0f});
+    const float litA = brightness(pixels, {3.0f, 0.0f, 0.0f});
+    const float litB = brightness(pixels, {-2.5f, 0.0f, 2.0f});
+    EXPECT_LT(under, litA - 0.1f);
+    EXPECT_NEAR(litA, litB, 0.03f);
+    const float topA = brightness(pixels, {-0.3f, 2.5f, -0.3f});
+    const float topB = brightness(pixels, {0.3f, 2.5f, 0.3f});
+    EXPECT_NEAR(topA, topB, 0.03f);
+    EXPECT_GT(topA, under + 0.1f);
+
+    frame.shadows = false;
+    EXPECT_NEAR(brightness(Draw(frame), {0.0f, 0.0f, 0.0f}), litA, 0.03f) << "without shadows it is lit like the rest";
+
+    // The same picture twice is drawn from the kept shadow map; moving the caster redraws it.
+    frame.shadows = true;
+    Draw(frame);
+    Draw(frame);
+    EXPECT_TRUE(renderer->LastStats().shadowReused);
+    frame.items[1].model = glm::translate(glm::mat4(1.0f), glm::vec3(2.0f, 2.0f, 0.0f));
+    const std::vector<uint8_t> moved = Draw(frame);
+    EXPECT_FALSE(renderer->LastStats().shadowReused);
+    EXPECT_NEAR(brightness(moved, {0.0f, 0.0f, 0.0f}), litA, 0.03f);
+    EXPECT_LT(brightness(moved, {2.0f, 0.0f, 0.0f}), litA - 0.1f);
+}
+
 TEST_F(GlRendererTest, ReadPixelsPutsTheTopRowFirst)
 {
     RenderFrame frame;
@@ -308,16 +349,21 @@ TEST_F(GlRendererTest, GlowingItemsGetAHalo)
 {
     RenderFrame frame;
     frame.camera.position = {0.0f, 0.0f, -6.0f};
+    frame.skyTopColor = frame.skyHorizonColor = {0.05f, 0.05f, 0.1f};  // a night sky shows the halo
     frame.shadows = false;
     auto ball = Shape("fireball", {{"radius", 0.3}});
     frame.items.push_back({ball.get(), glm::mat4(1.0f), glm::vec4(1.0f, 0.5f, 0.1f, 1.0f)});
     const glm::vec2 center = glm::vec2(WorldToScreenPoint(frame.camera, glm::vec2(size), glm::vec3(0.0f)));
-    const glm::vec2 beside = glm::vec2(WorldToScreenPoint(frame.camera, glm::vec2(size), glm::vec3(0.45f, 0.0f, 0.0f)));
-    const float dark = At(Draw(frame), beside).Brightness();
+    const glm::vec2 beside = glm::vec2(WorldToScreenPoint(frame.camera, glm::vec2(size), glm::vec3(0.38f, 0.0f, 0.0f)));
+    const glm::vec3 plain = At(Draw(frame), beside).rgb;
     frame.items[0].glow = 2.0f;
     const std::vector<uint8_t> glowing = Draw(frame);
-    EXPECT_GT(At(glowing, beside).Brightness(), dark + 0.05f) << "the halo reaches past the ball";
-    EXPECT_GT(At(glowing, center).rgb.x, 0.95f);
+    const glm::vec3 halo = At(glowing, beside).rgb;
+    EXPECT_GT(halo.x, plain.x + 0.05f) << "the halo reaches past the ball, in the ball's colour";
+    EXPECT_GT(halo.x, halo.z + 0.05f);
+    const glm::vec3 core = At(glowing, center).rgb;
+    EXPECT_GT(core.x, 0.95f);
+    EXPECT_LT(core.z, 0.5f) << "a glowing orange ball stays orange rather than burning out to white";
 }
 
 TEST_F(GlRendererTest, MeasuredTextGrowsWithSizeAndLines)

@@ -161,8 +161,9 @@ TEST_F(SceneSystems, MeshIsRebakedForTheShownLevelOnly)
     scene.Destroy(scene.FindByPath("/A"));
     scene.RunFrame(0.02f);
     scene.RunFrame(0.02f);
+    EXPECT_TRUE(walker->SetDestination({103, 0.5, 0})) << "the first destination bakes the shown level";
     EXPECT_TRUE(walker->IsOnNavMesh());
-    EXPECT_TRUE(walker->SetDestination({103, 0.5, 0}));
+    EXPECT_EQ(NavigationSystem::Of(scene)->BakeCount(), 2);
 }
 
 }  // namespace
