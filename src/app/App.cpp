@@ -7,6 +7,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/AppOptions.h"
+#include "app/BenchRender.h"
 #include "app/GameSession.h"
 #include "app/HeadlessRuns.h"  // issue 10: autoplay, record, replay
 #include "app/WindowedRun.h"
@@ -106,6 +107,9 @@ int RunApp(int argc, char** argv)
 
     if (options.validate) {
         return ValidateContent(options);
+    }
+    if (options.benchRender) {
+        return RunBenchRender(options);
     }
     if (options.headless) {
         return RunHeadless(options);

@@ -148,7 +148,8 @@ void Autoplay::Advance(Scene& scene, GameManager& manager)
         if (ready) {
             current.level = DataManager::level + 1;
             current.shownLevel = DataManager::activeLevel;
-            current.attempt = DataManager::attempt;
+            // The bot's own count: a level shown by --level keeps the game's attempt at 1.
+            current.attempt = attemptAtLevel + 1;
             SetPhase(Phase::Shop, now);
         } else if (now - phaseStart > kReadyPatienceSeconds) {
             FinishAttempt(scene, manager, true);
@@ -359,8 +360,10 @@ void Autoplay::FinishAttempt(Scene& scene, GameManager& manager, bool stuck)
     attempts.push_back(current);
     if (current.won) {
         ++won;
+        attemptAtLevel = 0;
     } else {
         ++lost;
+        ++attemptAtLevel;
     }
     if (onAttempt) {
         onAttempt(current);

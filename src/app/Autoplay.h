@@ -94,6 +94,7 @@ private:
     int32_t won = 0;
     int32_t lost = 0;
     std::vector<AttemptRecord> attempts;
+    int32_t attemptAtLevel = 0;  // attempts lost at the current level so far
 
     // The current attempt.
     AttemptRecord current;

@@ -52,7 +52,7 @@ public:
         v("animator", animator);
         // A content entry's "type" key names its component class, so this one field is authored under
         // another name.
-        v("attackerType", type);
+        v("type", type);
         v("bodyMesh", bodyMesh);
         v.Template("ballPrefab", ballPrefab);
         v("rangeMaterial", rangeMaterial);

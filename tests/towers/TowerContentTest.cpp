@@ -36,7 +36,7 @@ json& Template(json& doc, const std::string& name, size_t* index = nullptr)
 json& ComponentOf(json& object, const std::string& type)
 {
     for (auto& c : object["components"]) {
-        if (c["type"] == type) {
+        if (c.value("component", c.value("type", "")) == type) {
             return c;
         }
     }

@@ -364,6 +364,7 @@ void Builder::ReadComponent(Component& component, const json& entry, const std::
                             bool inTemplate, const ComponentRegistry::Entry& type)
 {
     JsonFieldReader reader(*this, entry, path, root, inTemplate);
+    const bool classByComponentKey = entry.contains("component");
     component.Fields(reader);
     if (type.extra) {
         const std::string message = type.extra(component, entry);
@@ -373,7 +374,7 @@ void Builder::ReadComponent(Component& component, const json& entry, const std::
         return;
     }
     for (auto it = entry.begin(); it != entry.end(); ++it) {
-        if (it.key() == "type") {
+        if (it.key() == (classByComponentKey ? "component" : "type")) {
             continue;
         }
         if (std::find(reader.consumed.begin(), reader.consumed.end(), it.key()) == reader.consumed.end()) {
@@ -477,14 +478,17 @@ Object* Builder::BuildObject(const json& entry, const std::string& path, Object*
             for (size_t i = 0; i < components->size(); ++i) {
                 const json& c = (*components)[i];
                 const std::string cpath = Join(Join(path, "components"), i);
-                if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+                // The class is named by "type", or by "component" for a class that has a field of its
+                // own called "type" (a shooter's kind).
+                const char* classKey = c.is_object() && c.contains("component") ? "component" : "type";
+                if (!c.is_object() || !c.contains(classKey) || !c[classKey].is_string()) {
                     Error(cpath, "expected a component: an object with a \"type\"");
                     continue;
                 }
-                const std::string typeName = c["type"].get<std::string>();
+                const std::string typeName = c[classKey].get<std::string>();
                 const ComponentRegistry::Entry* type = ComponentRegistry::Find(typeName);
                 if (!type) {
-                    Error(Join(cpath, "type"), "unknown component \"" + typeName + "\"");
+                    Error(Join(cpath, classKey), "unknown component \"" + typeName + "\"");
                     continue;
                 }
                 // On a template instance, an entry of a type the template already has changes that

@@ -177,7 +177,12 @@ INSTANTIATE_TEST_SUITE_P(
                 "/objects/0/components/0/material: no material named \"blue\""},
         BadCase{"TemplateAbsolutePath", R"({"templates": [{"name": "T", "components": [{"type": "FieldProbe", "other": "/X"}]}], "objects": [{"name": "X"}]})",
                 "/templates/0/components/0/other: a template may only refer"},
-        BadCase{"UnknownSection", R"({"objcts": []})", "/objcts: unknown section"}),
+        BadCase{"UnknownSection", R"({"objcts": []})", "/objcts: unknown section"},
+        // With the class named by "component", "type" is an ordinary field name.
+        BadCase{"TypeAsFieldName", R"({"objects": [{"name": "E", "components": [{"component": "FieldProbe", "type": 1}]}]})",
+                "/objects/0/components/0/type: unknown field of FieldProbe"},
+        BadCase{"UnknownComponentByComponentKey", R"({"objects": [{"name": "E", "components": [{"component": "Nope"}]}]})",
+                "/objects/0/components/0/component: unknown component \"Nope\""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

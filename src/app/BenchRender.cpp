@@ -1,0 +1,171 @@
+#include "app/BenchRender.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <vector>
+
+#include <epoxy/gl.h>
+
+#include "app/Autoplay.h"
+#include "app/GameSession.h"
+#include "app/SceneRenderer.h"
+#include "app/Window.h"
+#include "app/render/GlRenderer.h"
+#include "flow/GameManager.h"
+#include "platform/content/SceneContent.h"
+
+namespace bf {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Figures {
+    double median = 0.0;
+    double p99 = 0.0;
+    size_t frames = 0;
+};
+
+Figures Summarise(std::vector<double> ms)
+{
+    Figures f;
+    f.frames = ms.size();
+    if (ms.empty()) {
+        return f;
+    }
+    std::sort(ms.begin(), ms.end());
+    f.median = ms[ms.size() / 2];
+    f.p99 = ms[std::min(ms.size() - 1, size_t(double(ms.size()) * 0.99))];
+    return f;
+}
+
+// The level whose content holds the most units and shooters: the heaviest battle to draw.
+int HeaviestLevel(const SceneContent& content)
+{
+    int best = 0;
+    size_t bestCount = 0;
+    const auto& levels = content.Json()["levels"];
+    for (size_t i = 0; i < levels.size(); ++i) {
+        size_t count = 0;
+        std::vector<const nlohmann::json*> stack{&levels[i]};
+        while (!stack.empty()) {
+            const nlohmann::json* o = stack.back();
+            stack.pop_back();
+            if (auto prefab = o->find("prefab"); prefab != o->end() && prefab->is_string()) {
+                ++count;  // units and towers are template instances
+            }
+            if (auto children = o->find("objects"); children != o->end() && children->is_array()) {
+                for (const auto& c : *children) {
+                    stack.push_back(&c);
+                }
+            }
+        }
+        if (count > bestCount) {
+            bestCount = count;
+            best = int(i);
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+int RunBenchRender(const AppOptions& options)
+{
+    Window window;
+    WindowConfig config;
+    config.size = {options.width, options.height};
+    config.vsync = false;
+    std::string error;
+    if (!window.Open(config, &error)) {
+        std::cerr << "bench-render: cannot open a window: " << error << '\n';
+        return 1;
+    }
+    window.SetVsync(false);
+    GlRenderer renderer;
+    if (!renderer.Init(&error)) {
+        std::cerr << "bench-render: cannot start the renderer: " << error << '\n';
+        return 1;
+    }
+
+    constexpr int kBareFrames = 300;
+    std::vector<double> bare;
+    for (int i = 0; i < kBareFrames + 30; ++i) {
+        const auto start = Clock::now();
+        window.PollEvents();
+        const glm::ivec2 size = window.FramebufferSize();
+        glViewport(0, 0, size.x, size.y);
+        glClearColor(0.2f, 0.3f, 0.4f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        window.SwapBuffers();
+        if (i >= 30) {  // the first frames warm the driver up
+            bare.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        }
+    }
+
+    GameSession session;
+    SessionOptions s;
+    s.contentPath = options.content;
+    s.dataDir = options.dataDir;
+    s.seed = options.seed.value_or(1);
+    s.screenSize = glm::vec2(window.FramebufferSize());
+    std::vector<std::string> errors;
+    {
+        // Pick the level from the content before the session shows one.
+        const std::string path = options.content.empty() ? SceneContent::DefaultPath() : options.content;
+        auto content = SceneContent::Load(path, errors);
+        if (!content) {
+            for (const auto& e : errors) {
+                std::cerr << e << '\n';
+            }
+            return 2;
+        }
+        s.level = options.level.value_or(HeaviestLevel(*content));
+    }
+    if (!session.Start(s, errors)) {
+        for (const auto& e : errors) {
+            std::cerr << e << '\n';
+        }
+        return 2;
+    }
+    Scene& scene = session.GetScene();
+    SceneRenderer sceneRenderer;
+    AutoplayOptions botOptions;
+    botOptions.levelsToWin = 1;
+    botOptions.attemptsPerLevel = 1;
+    Autoplay bot(botOptions);
+    std::vector<double> battle;
+    const float dt = float(options.dt);
+    constexpr int kMaxFrames = 60 * 180;
+    constexpr size_t kBattleFrames = 900;
+    for (int frame = 0; frame < kMaxFrames && battle.size() < kBattleFrames && !bot.Done(); ++frame) {
+        const auto start = Clock::now();
+        window.PollEvents();
+        bot.BeforeFrame(scene);
+        session.Step(dt);
+        bot.AfterFrame(scene);
+        const glm::ivec2 size = window.FramebufferSize();
+        scene.screenSize = glm::vec2(size);
+        renderer.Render(sceneRenderer.Describe(scene, dt), size);
+        window.SwapBuffers();
+        const GameManager* manager = session.Manager();
+        if (manager && manager->isEnemyStartedMoving && !manager->isGameOver) {
+            battle.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        }
+    }
+    const Figures b = Summarise(bare);
+    const Figures f = Summarise(battle);
+    std::printf("bench-render: %dx%d, level index %d\n", window.FramebufferSize().x, window.FramebufferSize().y,
+                *s.level);
+    std::printf("bench-render: bare frame   median %.3f ms, p99 %.3f ms over %zu frames\n", b.median, b.p99, b.frames);
+    std::printf("bench-render: battle frame median %.3f ms, p99 %.3f ms over %zu frames\n", f.median, f.p99, f.frames);
+    if (f.frames == 0 || b.median <= 0.0) {
+        std::printf("bench-render: no battle frames were measured\n");
+        return 1;
+    }
+    std::printf("bench-render: battle / bare = %.2f (median)\n", f.median / b.median);
+    return 0;
+}
+
+}  // namespace bf
