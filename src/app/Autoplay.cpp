@@ -56,8 +56,8 @@ std::string AttemptRecord::Describe() const
     if (shownLevel + 1 != level) {
         where += " (shows " + std::to_string(shownLevel + 1) + ")";
     }
-    std::snprintf(buffer, sizeof buffer, "%s, attempt %d: %s, %.1f s, %d soldiers left, %d coins", where.c_str(),
-                  attempt, result, double(battleSeconds), soldiersLeft, coins);
+    std::snprintf(buffer, sizeof buffer, "%s, attempt %d: %s, %.1f s, %d of %d soldiers left, %d coins", where.c_str(),
+                  attempt, result, double(battleSeconds), soldiersLeft, armySize, coins);
     return buffer;
 }
 
@@ -337,6 +337,7 @@ void Autoplay::AfterFrame(Scene& scene)
     if (phase == Phase::WaitMarch) {
         if (manager->isEnemyStartedMoving) {
             battleStart = now;
+            current.armySize = int32_t(manager->playerArray.size());
             SetPhase(Phase::Battle, now);
         } else if (++strokeTries >= kStrokeTriesPerAttempt) {
             FinishAttempt(scene, *manager, true);

@@ -23,6 +23,7 @@ struct AttemptRecord {
     bool stuck = false;      // the bot gave up: no result came within its patience
     float battleSeconds = 0.0f;
     int32_t soldiersLeft = 0;
+    int32_t armySize = 0;    // soldiers that set out
     int32_t coins = 0;       // the balance once this attempt's coins had landed
     int32_t armyLevel = 0;
     int32_t upgradesBought = 0;

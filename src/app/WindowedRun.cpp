@@ -4,9 +4,12 @@
 #include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <thread>
 
+#include "app/Autoplay.h"
 #include "app/GameSession.h"
+#include "app/ReplayRecorder.h"
 #include "app/Png.h"
 #include "app/SceneRenderer.h"
 #include "app/Window.h"
@@ -89,6 +92,18 @@ int RunWindowed(const AppOptions& options)
     SceneRenderer sceneRenderer;
     PrimaryPointer pointer;
     Scene* scene = &session.GetScene();
+    ReplayRecorder recorder;
+    if (!options.record.empty() && !recorder.Open(options.record, session, float(options.dt), error)) {
+        std::cerr << "bridgefront: " << error << '\n';
+        return 2;
+    }
+    std::optional<Autoplay> bot;
+    if (options.autoplay) {
+        AutoplayOptions a;
+        a.levelsToWin = options.levels;
+        bot.emplace(a);
+        bot->onAttempt = [](const AttemptRecord& r) { std::cout << r.Describe() << std::endl; };
+    }
     bool running = true;
     bool paused = false;
     auto last = Clock::now();
@@ -125,7 +140,16 @@ int RunWindowed(const AppOptions& options)
         last = now;
         // Screenshots of a set number of frames use the fixed frame time, so they show the same moment.
         const float dt = options.frames >= 0 ? float(options.dt) : std::max(wall, 1e-4f);
+        if (bot) {
+            bot->BeforeFrame(*scene);
+        }
+        const glm::vec2 screen = scene->screenSize;
         session.Step(dt);
+        recorder.RecordFrame(dt, screen, scene->input.FrameEvents());
+        if (bot) {
+            bot->AfterFrame(*scene);
+            running = running && !bot->Done();
+        }
 
         const glm::ivec2 size = window.FramebufferSize();
         scene->screenSize = glm::vec2(size);
@@ -148,6 +172,13 @@ int RunWindowed(const AppOptions& options)
                 std::this_thread::sleep_for(budget - spent);
             }
         }
+    }
+    if (!recorder.Close(error)) {
+        std::cerr << "bridgefront: " << error << '\n';
+        return 1;
+    }
+    if (bot) {
+        std::cout << "autoplay: " << bot->Won() << " won, " << bot->Lost() << " lost" << std::endl;
     }
     return 0;
 }

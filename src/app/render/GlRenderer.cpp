@@ -300,15 +300,38 @@ void GlRenderer::Render(const RenderFrame& frame, glm::ivec2 size)
         meshes.Evict(frameIndex, kEvictAfterFrames);
         return;  // minimised: nothing to draw into
     }
-    const glm::mat4 view = ViewMatrix(frame.camera);
-    const glm::mat4 projection = ProjectionMatrix(frame.camera, static_cast<float>(size.x) / size.y);
-    const glm::mat4 viewProj = projection * view;
-    const glm::vec3 light = LightDirection(frame);
+    FrameView v;
+    v.view = ViewMatrix(frame.camera);
+    v.projection = ProjectionMatrix(frame.camera, static_cast<float>(size.x) / size.y);
+    v.viewProj = v.projection * v.view;
+    v.light = LightDirection(frame);
+    v.size = size;
 
-    // Sort the items: opaque ones grouped by mesh for instancing, transparent ones back to front.
-    std::vector<Instance> opaque, transparent, casters;
-    std::vector<ParticleItem> halos;
-    opaque.reserve(frame.items.size());
+    CollectItems(frame, v);         // opaque by mesh, see-through back to front, casters, glow halos
+    DrawShadowMap(frame, v);        // skipped when nothing that casts has moved
+    DrawWaveTile(frame);            // the water reads it in the main pass
+    DrawOpaque(frame, v);
+    DrawWater(frame, v);            // before the sky, so that the sky fills only what is left
+    DrawSky(frame, v);
+    DrawTransparent();              // after the water: see-through things show it behind them
+    DrawParticles(frame, v);        // no depth writes from here on
+    DrawWorldTexts(frame, v);
+    DrawUi(frame, size);            // last: over everything
+
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+    meshes.Evict(frameIndex, kEvictAfterFrames);
+    stats.cachedMeshes = meshes.Size();
+    stats.meshUploads = meshes.Uploads();
+}
+
+void GlRenderer::CollectItems(const RenderFrame& frame, const FrameView& v)
+{
+    opaque.clear();
+    transparent.clear();
+    casters.clear();
+    halos.clear();
     for (const DrawItem& item : frame.items) {
         if (!item.mesh || !Finite(item.model) || item.color.w <= 0.0f) {
             continue;
@@ -318,10 +341,11 @@ void GlRenderer::Render(const RenderFrame& frame, glm::ivec2 size)
             continue;
         }
         const float det = glm::determinant(glm::mat3(item.model));
-        const glm::vec4 viewPos = view * item.model[3];
-        const Instance instance{mesh, &item, det < 0.0f, viewPos.z};
-        (item.color.w < 0.999f ? transparent : opaque).push_back(instance);
-        if (item.castsShadow && frame.shadows) {
+        const Instance instance{mesh, &item, det < 0.0f, (v.view * item.model[3]).z};
+        // See-through things cast no shadow: a shadow map has no half shadows to give them.
+        const bool translucent = item.color.w < 0.999f || mesh->translucent;
+        (translucent ? transparent : opaque).push_back(instance);
+        if (item.castsShadow && frame.shadows && !translucent) {
             casters.push_back(instance);
         }
         if (item.glow > 0.0f) {
@@ -335,24 +359,27 @@ void GlRenderer::Render(const RenderFrame& frame, glm::ivec2 size)
             halos.push_back(halo);
         }
     }
+    // Ordered by mesh id rather than address, so that the same frame always draws the same way.
     auto byMesh = [](const Instance& a, const Instance& b) {
-        return a.mesh != b.mesh ? a.mesh < b.mesh : a.mirrored < b.mirrored;
+        return a.mesh->id != b.mesh->id ? a.mesh->id < b.mesh->id : a.mirrored < b.mirrored;
     };
     std::sort(opaque.begin(), opaque.end(), byMesh);
     std::stable_sort(transparent.begin(), transparent.end(),
                      [](const Instance& a, const Instance& b) { return a.depth > b.depth; });
     std::sort(casters.begin(), casters.end(), byMesh);
 
-    // All instance data goes into one buffer: opaque, transparent, then shadow casters.
+    // All instance data goes into one buffer: opaque, transparent, then shadow casters. Runs of the
+    // same mesh (and the same mirroring, which decides the winding) become one instanced draw.
     instanceData.clear();
-    std::vector<Group> opaqueGroups, transparentGroups, casterGroups;
+    opaqueGroups.clear();
+    transparentGroups.clear();
+    casterGroups.clear();
     int next = 0;
-    auto append = [&](const std::vector<Instance>& list, std::vector<Group>* groups, bool splitMirrored) {
+    auto append = [&](const std::vector<Instance>& list, std::vector<Group>* groups) {
         for (const Instance& instance : list) {
             PushInstance(&instanceData, *instance.item);
             if (!groups->empty() && groups->back().mesh == instance.mesh &&
-                (!splitMirrored || groups->back().mirrored == instance.mirrored) &&
-                groups->back().base + groups->back().count == next) {
+                groups->back().mirrored == instance.mirrored) {
                 ++groups->back().count;
             } else {
                 groups->push_back({instance.mesh, instance.mirrored, next, 1});
@@ -360,72 +387,79 @@ void GlRenderer::Render(const RenderFrame& frame, glm::ivec2 size)
             ++next;
         }
     };
-    append(opaque, &opaqueGroups, true);
-    append(transparent, &transparentGroups, true);
-    append(casters, &casterGroups, true);
+    append(opaque, &opaqueGroups);
+    append(transparent, &transparentGroups);
+    append(casters, &casterGroups);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(std::max<size_t>(instanceData.size(), 4) * sizeof(float)),
                  instanceData.empty() ? nullptr : instanceData.data(), GL_STREAM_DRAW);
+    stats.instances = static_cast<int>(opaque.size() + transparent.size());
+}
 
-    // Shadow map: an orthographic light over what the camera sees of the play square, so the texels
-    // go where they show.
+void GlRenderer::DrawShadowMap(const RenderFrame& frame, const FrameView& v)
+{
     shadowsDrawn = false;
-    if (frame.shadows && !casterGroups.empty()) {
-        lightViewProj = FitShadow(frame, viewProj, light, &shadowTexelWorld);
+    if (!frame.shadows || casterGroups.empty()) {
+        return;
     }
+    // An orthographic light over what the camera sees of the play square, so the texels go where
+    // they show.
+    lightViewProj = FitShadow(frame, v.viewProj, v.light, &shadowTexelWorld);
+    shadowsDrawn = true;
+    stats.shadowCasters = static_cast<int>(casters.size());
     // A shadow map of the same casters under the same light is the same picture: before the armies
     // march, and in menus, nothing that casts moves, so the pass is skipped.
-    const uint64_t shadowKey = frame.shadows && !casterGroups.empty()
-                                   ? ShadowKey(casterGroups, lightViewProj) : 0;
-    if (shadowKey != 0 && shadowKey == lastShadowKey) {
-        shadowsDrawn = true;
-        stats.shadowCasters = static_cast<int>(casters.size());
+    const uint64_t key = ShadowKey(casterGroups, lightViewProj);
+    if (key == lastShadowKey) {
         stats.shadowReused = true;
-    } else if (shadowKey != 0) {
-        lastShadowKey = shadowKey;
-        glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
-        glViewport(0, 0, kShadowMapSize, kShadowMapSize);
-        glEnable(GL_DEPTH_TEST);
-        glDepthMask(GL_TRUE);
-        glDepthFunc(GL_LESS);
-        glClear(GL_DEPTH_BUFFER_BIT);
-        // Only the faces turned to the light cast: that halves the triangles, the cost that counts on
-        // a software rasteriser, and open meshes (the bridge deck, planes) face up, towards it. The
-        // light's matrices may turn the winding round, which their determinant's sign tells.
-        const bool sameWinding = (glm::determinant(glm::mat3(lightViewProj)) < 0.0f) ==
-                                 (glm::determinant(glm::mat3(viewProj)) < 0.0f);
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_BACK);
-        glFrontFace(sameWinding ? GL_CW : GL_CCW);
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(1.5f, 3.0f);
-        shadowProgram.Use();
-        shadowProgram.Set("uLightViewProj", lightViewProj);
-        DrawGroups(shadowProgram, casterGroups, sameWinding ? GL_CW : GL_CCW);
-        glDisable(GL_POLYGON_OFFSET_FILL);
-        glFrontFace(GL_CW);
-        shadowsDrawn = true;
-        stats.shadowCasters = static_cast<int>(casters.size());
-        EndPass("shadow");
+        return;
     }
+    lastShadowKey = key;
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
+    glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    // Only the faces turned to the light cast: that halves the triangles, the cost that counts on a
+    // software rasteriser, and open meshes (the bridge deck, planes) face up, towards it. The light's
+    // matrices may turn the winding round, which their determinant's sign tells.
+    const bool sameWinding =
+        (glm::determinant(glm::mat3(lightViewProj)) < 0.0f) == (glm::determinant(glm::mat3(v.viewProj)) < 0.0f);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    shadowProgram.Use();
+    shadowProgram.Set("uLightViewProj", lightViewProj);
+    DrawGroups(shadowProgram, casterGroups, sameWinding ? GL_CW : GL_CCW);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    EndPass("shadow");
+}
 
-    if (frame.water.enabled) {
-        glBindFramebuffer(GL_FRAMEBUFFER, waveFramebuffer);
-        glViewport(0, 0, kWaveTileCells, kWaveTileCells);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_BLEND);
-        glDisable(GL_CULL_FACE);
-        waveProgram.Use();
-        waveProgram.Set("uTime", frame.time);
-        waveProgram.Set("uCell", kWaterCellSize);
-        waveProgram.Set("uTile", static_cast<float>(kWaveTileCells));
-        glBindVertexArray(emptyVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        ++stats.drawCalls;
+void GlRenderer::DrawWaveTile(const RenderFrame& frame)
+{
+    if (!frame.water.enabled) {
+        return;
     }
+    glBindFramebuffer(GL_FRAMEBUFFER, waveFramebuffer);
+    glViewport(0, 0, kWaveTileCells, kWaveTileCells);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    waveProgram.Use();
+    waveProgram.Set("uTime", frame.time);
+    waveProgram.Set("uCell", kWaterCellSize);
+    waveProgram.Set("uTile", static_cast<float>(kWaveTileCells));
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.drawCalls;
+}
 
+void GlRenderer::DrawOpaque(const RenderFrame& frame, const FrameView& v)
+{
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, size.x, size.y);
+    glViewport(0, 0, v.size.x, v.size.y);
     glClearColor(frame.skyHorizonColor.x, frame.skyHorizonColor.y, frame.skyHorizonColor.z, 1.0f);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -433,73 +467,52 @@ void GlRenderer::Render(const RenderFrame& frame, glm::ivec2 size)
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    glFrontFace(GL_CW);
     glDisable(GL_BLEND);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTexture);
     glActiveTexture(GL_TEXTURE0);
 
-    const glm::vec4 waterUniform(glm::vec3(frame.water.color), frame.water.enabled ? 1.0f : 0.0f);
     litProgram.Use();
     SetCommonUniforms(litProgram, frame);
-    litProgram.Set("uViewProj", viewProj);
+    litProgram.Set("uViewProj", v.viewProj);
     litProgram.Set("uLightViewProj", lightViewProj);
     litProgram.Set("uNormalOffset", shadowTexelWorld * 1.5f);
-    litProgram.Set("uWater", waterUniform);
+    litProgram.Set("uWater", glm::vec4(glm::vec3(frame.water.color), frame.water.enabled ? 1.0f : 0.0f));
     litProgram.Set("uWaterHeight", frame.water.height);
     litProgram.Set("uTime", frame.time);
     DrawGroups(litProgram, opaqueGroups, GL_CW);
-    stats.instances = static_cast<int>(opaque.size() + transparent.size());
     EndPass("opaque");
+}
 
-    // Water before the sky: it blends over the clear colour, which is the horizon colour the sky
-    // has below the horizon anyway, and writes depth, so the sky then fills only what is left above
-    // the horizon. On a software rasteriser every full-screen layer saved is a frame's worth of time.
+void GlRenderer::DrawSky(const RenderFrame& frame, const FrameView& v)
+{
+    // Only where nothing was drawn: at the far plane, behind everything.
     glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    if (frame.water.enabled) {
-        DrawWater(frame, viewProj);
-        EndPass("water");
-    }
-
-    // Sky behind everything: only where nothing was drawn, at the far plane.
     glDisable(GL_BLEND);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     skyProgram.Use();
     SetCommonUniforms(skyProgram, frame);
-    skyProgram.Set("uInverseViewProj", glm::inverse(viewProj));
+    skyProgram.Set("uInverseViewProj", glm::inverse(v.viewProj));
     glBindVertexArray(emptyVao);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     ++stats.drawCalls;
     glDepthFunc(GL_LESS);
-    glEnable(GL_BLEND);
     EndPass("sky");
+}
 
-    if (!transparentGroups.empty()) {
-        glDepthMask(GL_FALSE);
-        glEnable(GL_CULL_FACE);
-        litProgram.Use();
-        DrawGroups(litProgram, transparentGroups, GL_CW);
-        EndPass("transparent");
+void GlRenderer::DrawTransparent()
+{
+    if (transparentGroups.empty()) {
+        return;
     }
-
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
-    DrawParticles(frame, halos, view, projection);
-    EndPass("particles");
-    DrawWorldTexts(frame, viewProj, size);
-    EndPass("world text");
-    DrawUi(frame, size);
-    EndPass("ui");
-
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
-    glBindVertexArray(0);
-    meshes.Evict(frameIndex, kEvictAfterFrames);
-    stats.cachedMeshes = meshes.Size();
-    stats.meshUploads = meshes.Uploads();
+    glEnable(GL_CULL_FACE);
+    litProgram.Use();  // its uniforms are still those of the opaque pass
+    DrawGroups(litProgram, transparentGroups, GL_CW);
+    EndPass("transparent");
 }
 
 glm::mat4 GlRenderer::FitShadow(const RenderFrame& frame, const glm::mat4& viewProj, glm::vec3 light,
@@ -588,14 +601,23 @@ void GlRenderer::EndPass(const char* name)
     passStart = now;
 }
 
-void GlRenderer::DrawWater(const RenderFrame& frame, const glm::mat4& viewProj)
+void GlRenderer::DrawWater(const RenderFrame& frame, const FrameView& v)
 {
+    if (!frame.water.enabled) {
+        return;
+    }
+    // It blends over the clear colour, which is the horizon colour the sky has below the horizon
+    // anyway, and writes depth, so the sky then fills only what is left above the horizon: on a
+    // software rasteriser every full-screen layer saved is worth a whole frame of clear and swap.
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_TRUE);
     waterProgram.Use();
     SetCommonUniforms(waterProgram, frame);
     waterProgram.Set("uCenter", glm::vec3(frame.camera.position.x, frame.water.height, frame.camera.position.z));
     waterProgram.Set("uExtent", std::min(frame.camera.farClip * 0.95f, 3000.0f));
-    waterProgram.Set("uViewProj", viewProj);
+    waterProgram.Set("uViewProj", v.viewProj);
     waterProgram.Set("uLightViewProj", lightViewProj);
     waterProgram.Set("uWaterColor", frame.water.color);
     waterProgram.Set("uTime", frame.time);
@@ -608,11 +630,15 @@ void GlRenderer::DrawWater(const RenderFrame& frame, const glm::mat4& viewProj)
     glBindVertexArray(emptyVao);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     ++stats.drawCalls;
+    EndPass("water");
 }
 
-void GlRenderer::DrawParticles(const RenderFrame& frame, const std::vector<ParticleItem>& halos, const glm::mat4& view,
-                             const glm::mat4& projection)
+void GlRenderer::DrawParticles(const RenderFrame& frame, const FrameView& v)
 {
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    const glm::mat4& view = v.view;
     struct Sorted {
         const ParticleItem* item;
         float depth;
@@ -657,7 +683,7 @@ void GlRenderer::DrawParticles(const RenderFrame& frame, const std::vector<Parti
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STREAM_DRAW);
     particleProgram.Use();
     particleProgram.Set("uView", view);
-    particleProgram.Set("uProj", projection);
+    particleProgram.Set("uProj", v.projection);
     particleProgram.Set("uCameraPos", frame.camera.position);
     particleProgram.Set("uFog", glm::vec2(frame.fogStartDistance, std::max(frame.fogEndDistance, frame.fogStartDistance + 1e-3f)));
     auto draw = [&](size_t first, size_t count, bool add) {
@@ -678,6 +704,7 @@ void GlRenderer::DrawParticles(const RenderFrame& frame, const std::vector<Parti
     draw(blended.size(), additive.size(), true);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     stats.particles = static_cast<int>(blended.size() + additive.size());
+    EndPass("particles");
 }
 
 void GlRenderer::AppendText(const std::string& text, float fontSize, float alignment, glm::vec4 color,
@@ -721,8 +748,9 @@ void GlRenderer::DrawText(const std::vector<TextVertex>& vertices, const glm::ma
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
 
-void GlRenderer::DrawWorldTexts(const RenderFrame& frame, const glm::mat4& viewProj, glm::ivec2 size)
+void GlRenderer::DrawWorldTexts(const RenderFrame& frame, const FrameView& v)
 {
+    const glm::mat4& viewProj = v.viewProj;
     std::vector<TextVertex> vertices;
     for (const WorldText& label : frame.worldTexts) {
         if (!Finite(label.model)) {
@@ -744,7 +772,7 @@ void GlRenderer::DrawWorldTexts(const RenderFrame& frame, const glm::mat4& viewP
     }
     glEnable(GL_DEPTH_TEST);
     DrawText(vertices, viewProj);
-    (void)size;
+    EndPass("world text");
 }
 
 void GlRenderer::DrawUi(const RenderFrame& frame, glm::ivec2 size)
@@ -793,6 +821,7 @@ void GlRenderer::DrawUi(const RenderFrame& frame, glm::ivec2 size)
     }
     DrawText(text, pixels);
     glEnable(GL_DEPTH_TEST);
+    EndPass("ui");
 }
 
 std::vector<uint8_t> GlRenderer::ReadPixels(glm::ivec2 size) const

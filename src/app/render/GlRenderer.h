@@ -14,8 +14,9 @@
 namespace bf {
 
 // Draws a RenderFrame with OpenGL 3.3 core into the current context's default framebuffer:
-// shadow map, lit objects, sky, water, transparent objects, particles and glow halos, world-space
-// text, then the UI. It uses ViewMatrix/ProjectionMatrix exactly as the engine's screen queries do.
+// shadow map, lit objects, water, sky, see-through objects, particles and glow halos, world-space
+// text, then the UI. It uses ViewMatrix/ProjectionMatrix exactly as the engine's screen queries do,
+// so what WorldToScreenPoint and ScreenPointToRay say matches the picture to the pixel.
 class GlRenderer {
 public:
     struct Stats {
@@ -56,6 +57,13 @@ public:
     static constexpr int kWaveTileCells = 64;       // the wave pattern repeats after this many cells
 
 private:
+    struct FrameView {
+        glm::mat4 view{1.0f};
+        glm::mat4 projection{1.0f};
+        glm::mat4 viewProj{1.0f};
+        glm::vec3 light{0.0f, -1.0f, 0.0f};  // unit length, the way the light travels
+        glm::ivec2 size{0};
+    };
     struct Instance {
         const MeshCache::Entry* mesh;
         const DrawItem* item;
@@ -84,7 +92,13 @@ private:
     };
 
     void SetCommonUniforms(GlProgram& program, const RenderFrame& frame);
-    void DrawWater(const RenderFrame& frame, const glm::mat4& viewProj);
+    void CollectItems(const RenderFrame& frame, const FrameView& v);
+    void DrawShadowMap(const RenderFrame& frame, const FrameView& v);
+    void DrawWaveTile(const RenderFrame& frame);
+    void DrawOpaque(const RenderFrame& frame, const FrameView& v);
+    void DrawWater(const RenderFrame& frame, const FrameView& v);
+    void DrawSky(const RenderFrame& frame, const FrameView& v);
+    void DrawTransparent();
     void EndPass(const char* name);
     uint64_t ShadowKey(const std::vector<Group>& casterGroups, const glm::mat4& light) const;
     // The light's view-projection, and the world size of one shadow texel (for the normal offset
@@ -92,9 +106,8 @@ private:
     glm::mat4 FitShadow(const RenderFrame& frame, const glm::mat4& viewProj, glm::vec3 light, float* texelWorld) const;
     // frontFace: the winding of front faces for unmirrored objects in this pass's projection.
     void DrawGroups(GlProgram& program, const std::vector<Group>& groups, GLenum frontFace);
-    void DrawParticles(const RenderFrame& frame, const std::vector<ParticleItem>& halos, const glm::mat4& view,
-                       const glm::mat4& projection);
-    void DrawWorldTexts(const RenderFrame& frame, const glm::mat4& viewProj, glm::ivec2 size);
+    void DrawParticles(const RenderFrame& frame, const FrameView& v);
+    void DrawWorldTexts(const RenderFrame& frame, const FrameView& v);
     void DrawUi(const RenderFrame& frame, glm::ivec2 size);
     void AppendText(const std::string& text, float fontSize, float alignment, glm::vec4 color, glm::vec4 outline,
                     float outlineWidth, const glm::mat4& placement, std::vector<TextVertex>* out) const;
@@ -136,7 +149,15 @@ private:
     float shadowTexelWorld = 0.05f;  // world units
     uint64_t lastShadowKey = 0;      // what the shadow map shows; 0 = nothing yet
     bool shadowsDrawn = false;
-    std::vector<float> instanceData;  // reused between frames
+    // This frame's items, kept as members so their storage is reused from frame to frame.
+    std::vector<Instance> opaque;
+    std::vector<Instance> transparent;
+    std::vector<Instance> casters;
+    std::vector<Group> opaqueGroups;
+    std::vector<Group> transparentGroups;
+    std::vector<Group> casterGroups;
+    std::vector<ParticleItem> halos;
+    std::vector<float> instanceData;
 };
 
 }  // namespace bf

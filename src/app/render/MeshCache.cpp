@@ -103,8 +103,10 @@ void MeshCache::Upload(const Mesh& mesh, Entry* entry)
         }
     }
     float radius = 0.0f;
+    bool translucent = false;
     for (const Vertex& v : vertices) {
         radius = std::max(radius, glm::length(glm::vec3(v.position[0], v.position[1], v.position[2])));
+        translucent = translucent || v.color[3] < 255;
     }
     if (!entry->vao) {
         glGenVertexArrays(1, &entry->vao);
@@ -135,6 +137,7 @@ void MeshCache::Upload(const Mesh& mesh, Entry* entry)
     entry->count = static_cast<GLsizei>(indices.size());
     entry->vertices = static_cast<GLsizei>(vertices.size());
     entry->radius = radius;
+    entry->translucent = translucent;
 }
 
 void MeshCache::Evict(uint64_t frame, uint64_t keepFrames)

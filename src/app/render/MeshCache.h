@@ -26,6 +26,7 @@ public:
         uint64_t version = 0;
         uint64_t lastFrame = 0;
         float radius = 0.0f;   // farthest vertex from the mesh origin, for glow halos
+        bool translucent = false;  // some vertex colour has alpha below 1: needs blending
     };
 
     MeshCache() = default;

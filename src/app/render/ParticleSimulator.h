@@ -67,10 +67,8 @@ private:
         std::vector<float> carry;  // per layer: the fraction of a particle owed by its continuous rate
         std::vector<Particle> particles;
     };
-public:
     struct Layer;  // one kind of particle within a preset; defined with the presets
 
-private:
     static const std::vector<std::pair<std::string, std::vector<Layer>>>& Presets();
     void Emit(EmitterState& state, const Layer& layer, glm::vec3 from, glm::vec3 to, float scale, int count);
     float Random(float lo, float hi);

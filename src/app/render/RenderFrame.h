@@ -19,8 +19,8 @@ struct DrawItem {
     const Mesh* mesh = nullptr;  // may be null or empty: skipped
     glm::mat4 model{1.0f};
     glm::vec4 color{1.0f};       // material colour, multiplied with the mesh's vertex colours; w < 1 blends
-    float glow = 0.0f;           // 0 none; > 0 self-lit by color * glow, plus a soft additive halo
-    bool castsShadow = true;
+    float glow = 0.0f;           // 0 none; > 0 self-lit (tends to its own colour) with a soft additive halo
+    bool castsShadow = true;     // translucent items (w < 1, or vertex alpha < 1) never cast
 };
 
 struct ParticleItem {

@@ -108,7 +108,9 @@ inline constexpr const char* kLitFragment =
     // Wrapped diffuse keeps the shadow side of a low-poly facet readable instead of black.
     "    float diffuse = clamp(ndl * 0.8 + 0.2, 0.0, 1.0) * mix(0.25, 1.0, lit);\n"
     "    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);\n"
-    "    vec3 color = albedo * (ambient + uLightColor * diffuse * 0.75);\n"
+    // Weighted so that a face square to the sun comes to about 1.2 times its colour: bright, but
+    // a light colour keeps its hue instead of burning out.
+    "    vec3 color = albedo * (ambient * 0.85 + uLightColor * diffuse * 0.6);\n"
     "    float eye = length(toEye);\n"
     "    float rim = 1.0 - max(dot(n, toEye / eye), 0.0);\n"
     "    color += albedo * uSkyHorizon * (rim * rim * rim * 0.18);\n"

@@ -853,6 +853,26 @@ void BuildHand(MeshBuilder& b, float size, glm::vec4 cuff)
     OrientedBox(b, {0.065f * s, -0.5f * s, 0.0f}, {0.13f * s, 0, 0}, {0, 0.05f * s, 0}, {0, 0, 0.065f * s}, cuff);
 }
 
+// A soft dark disc for under a unit: opaque-ish in the middle, fading to nothing at the rim.
+void BuildShadowBlob(MeshBuilder& b, float radius, float opacity, int segments)
+{
+    const glm::vec3 up(0.0f, 1.0f, 0.0f);
+    const int center = b.Vertex(glm::vec3(0.0f), up, glm::vec4(0.0f, 0.0f, 0.0f, opacity));
+    std::vector<int> inner, outer;
+    for (int i = 0; i < segments; ++i) {
+        const float a = 2.0f * kPi * i / segments;
+        const glm::vec3 d(std::cos(a), 0.0f, std::sin(a));
+        inner.push_back(b.Vertex(d * radius * 0.55f, up, glm::vec4(0.0f, 0.0f, 0.0f, opacity * 0.75f)));
+        outer.push_back(b.Vertex(d * radius, up, glm::vec4(0.0f)));
+    }
+    for (int i = 0; i < segments; ++i) {
+        const int j = (i + 1) % segments;
+        b.SmoothTri(center, inner[i], inner[j]);
+        b.SmoothTri(inner[i], outer[i], outer[j]);
+        b.SmoothTri(inner[i], outer[j], inner[j]);
+    }
+}
+
 void BuildFlag(MeshBuilder& b, float height, float width, float clothHeight, float wave, glm::vec4 pole,
                glm::vec4 cloth)
 {
@@ -1298,6 +1318,12 @@ const std::vector<std::pair<std::string, ShapeBuild>>& ShapeTable()
          [](MeshBuilder& b, Params& p) {
              const float s = p.Number("size", 1.0f, 0.0f, kMaxLength);
              BuildHand(b, s, p.Color("cuffColor", Rgb(0.35f, 0.62f, 1.0f)));
+         }},
+        {"shadowBlob",
+         [](MeshBuilder& b, Params& p) {
+             const float r = p.Number("radius", 0.45f, 0.0f, kMaxLength);
+             const float opacity = p.Number("opacity", 0.45f, 0.0f, 1.0f);
+             BuildShadowBlob(b, r, opacity, p.Integer("segments", 12, 3, kMaxSegments));
          }},
         {"flag",
          [](MeshBuilder& b, Params& p) {

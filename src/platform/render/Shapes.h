@@ -53,7 +53,8 @@ namespace bf {
 //   upperArm   length [0.19], radius [0.06]; origin at the shoulder, hangs down
 //   forearm    length [0.19], radius [0.055], fist [true]; origin at the elbow, hangs down
 //   leg        length [0.45], radius [0.08], foot [true]; origin at the hip, hangs down, toes +z
-//   helmet     radius [0.18], plume [false], plumeColor; origin at its rim, sits on a head's crown
+//   helmet     radius [0.18], plume [false], plumeColor; origin at its rim, open below: put the rim
+//              about 1.5 head radii above the neck (0.24 for the default head) to leave the eyes free
 //   wizardHat  radius [0.22] (brim), height [0.4]; origin at the brim ........................ stands
 //   sword      length [0.55] (blade), bladeColor, hiltColor; origin at the grip, blade up (+y)
 //   shield     radius [0.22], rimColor; faces +z, centred
@@ -69,6 +70,10 @@ namespace bf {
 //              index finger along +y, origin at the fingertip, palm faces -z
 //   flag       height [1.5] (pole), width [0.6], clothHeight [0.4], wave [0.08], poleColor,
 //              clothColor; the cloth hangs from the pole top along +x, two-sided ........... stands
+//   shadowBlob radius [0.45], opacity [0.45] (at the centre, 0..1), segments [12]; a soft black
+//              disc facing up, fading out at the rim (vertex alpha). Under a unit whose parts do
+//              not cast shadows it is a far cheaper shadow: lift it a little (offset [0, 0.02, 0])
+//              so it does not fight the ground for depth
 //
 // MakeShape reports bad input as text rather than crashing: `unknown shape "cylindr"`, or, for a
 // parameter, the parameter name first, `radius: expected a number greater than 0`, so that a content

@@ -65,6 +65,15 @@ protected:
         return {glm::vec3(pixels[i], pixels[i + 1], pixels[i + 2]) / 255.0f};
     }
 
+    // The pixel where a world point shows; the point must be on screen.
+    Pixel AtWorld(const std::vector<uint8_t>& pixels, const CameraParams& camera, glm::vec3 world) const
+    {
+        const glm::vec3 p = WorldToScreenPoint(camera, glm::vec2(size), world);
+        EXPECT_TRUE(p.z > 0.0f && p.x >= 0.0f && p.y >= 0.0f && p.x < size.x && p.y < size.y)
+            << "(" << world.x << ", " << world.y << ", " << world.z << ") is off screen";
+        return At(pixels, glm::vec2(p));
+    }
+
     static glm::quat LookRotation(glm::vec3 forward)
     {
         forward = glm::normalize(forward);
@@ -202,9 +211,7 @@ TEST_F(GlRendererTest, MeshWithoutNormalsIsLitFlatPerFace)
     cube->MarkChanged();
     frame.items.push_back({cube.get(), glm::mat4(1.0f), glm::vec4(0.8f, 0.8f, 0.8f, 1.0f)});
     const std::vector<uint8_t> pixels = Draw(frame);
-    auto pixelOf = [&](glm::vec3 world) {
-        return At(pixels, glm::vec2(WorldToScreenPoint(frame.camera, glm::vec2(size), world)));
-    };
+    auto pixelOf = [&](glm::vec3 world) { return AtWorld(pixels, frame.camera, world); };
     const Pixel topA = pixelOf({-0.5f, 1.0f, 0.0f}), topB = pixelOf({0.5f, 1.0f, 0.5f});
     const Pixel frontA = pixelOf({-0.5f, 0.3f, -1.0f}), frontB = pixelOf({0.5f, -0.5f, -1.0f});
     EXPECT_GT(topA.Brightness(), frontA.Brightness() + 0.1f);
@@ -223,16 +230,18 @@ TEST_F(GlRendererTest, ShadowFallsUnderACasterAndNotOnLitFaces)
     auto plane = Shape("plane", {{"size", 20}});
     auto cube = Shape("box", {{"size", 1}});
     frame.items.push_back({plane.get(), glm::mat4(1.0f), glm::vec4(0.8f, 0.8f, 0.8f, 1.0f)});
-    frame.items.push_back({cube.get(), glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, 2.0f, 0.0f)), glm::vec4(0.8f)});
+    frame.items.push_back({cube.get(), glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, 2.0f, 0.0f)),
+                           glm::vec4(0.8f, 0.8f, 0.8f, 1.0f)});
     auto brightness = [&](const std::vector<uint8_t>& pixels, glm::vec3 world) {
-        return At(pixels, glm::vec2(WorldToScreenPoint(frame.camera, glm::vec2(size), world))).Brightness();
+        return AtWorld(pixels, frame.camera, world).Brightness();
     };
     const std::vector<uint8_t> pixels = Draw(frame);
     const float under = brightness(pixels, {0.0f, 0.0f, 0.0f});
-    const float litA = brightness(pixels, {3.0f, 0.0f, 0.0f});
-    const float litB = brightness(pixels, {-2.5f, 0.0f, 2.0f});
+    const float litA = brightness(pixels, {2.0f, 0.0f, 1.0f});
+    const float litB = brightness(pixels, {-2.0f, 0.0f, 2.0f});
     EXPECT_LT(under, litA - 0.1f);
     EXPECT_NEAR(litA, litB, 0.03f);
+    EXPECT_LT(litA, 0.98f) << "a light grey in full sun is not burnt out to white";
     const float topA = brightness(pixels, {-0.3f, 2.5f, -0.3f});
     const float topB = brightness(pixels, {0.3f, 2.5f, 0.3f});
     EXPECT_NEAR(topA, topB, 0.03f);
@@ -246,11 +255,52 @@ TEST_F(GlRendererTest, ShadowFallsUnderACasterAndNotOnLitFaces)
     Draw(frame);
     Draw(frame);
     EXPECT_TRUE(renderer->LastStats().shadowReused);
-    frame.items[1].model = glm::translate(glm::mat4(1.0f), glm::vec3(2.0f, 2.0f, 0.0f));
+    frame.items[1].model = glm::translate(glm::mat4(1.0f), glm::vec3(1.5f, 2.0f, 0.0f));
     const std::vector<uint8_t> moved = Draw(frame);
     EXPECT_FALSE(renderer->LastStats().shadowReused);
     EXPECT_NEAR(brightness(moved, {0.0f, 0.0f, 0.0f}), litA, 0.03f);
-    EXPECT_LT(brightness(moved, {2.0f, 0.0f, 0.0f}), litA - 0.1f);
+    EXPECT_LT(brightness(moved, {1.5f, 0.0f, 0.0f}), litA - 0.1f);
+}
+
+TEST_F(GlRendererTest, TranslucentThingsBlendAndCastNoShadow)
+{
+    RenderFrame frame;
+    frame.camera.position = {0.0f, 10.0f, -6.0f};
+    frame.camera.rotation = LookRotation(glm::vec3(0.0f, -10.0f, 6.0f));
+    frame.lightDirection = {0.0f, -1.0f, 0.0f};
+    auto plane = Shape("plane", {{"size", 20}});
+    auto cube = Shape("box", {{"size", 1}});
+    auto blob = Shape("shadowBlob", {{"radius", 1.0}, {"opacity", 0.6}, {"offset", {0, 0.02, 0}}});
+    frame.items.push_back({plane.get(), glm::mat4(1.0f), glm::vec4(0.8f, 0.8f, 0.8f, 1.0f)});
+    frame.items.push_back({cube.get(), glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, 2.0f, 0.0f)),
+                           glm::vec4(0.8f, 0.8f, 0.8f, 0.4f)});
+    frame.items.push_back({blob.get(), glm::translate(glm::mat4(1.0f), glm::vec3(-1.5f, 0.0f, 2.0f)), glm::vec4(1.0f)});
+    const std::vector<uint8_t> pixels = Draw(frame);
+    auto brightness = [&](glm::vec3 world) { return AtWorld(pixels, frame.camera, world).Brightness(); };
+    const float lit = brightness({2.0f, 0.0f, 1.0f});
+    EXPECT_NEAR(brightness({0.0f, 0.0f, 0.0f}), lit, 0.03f) << "a see-through box casts no shadow";
+    EXPECT_LT(brightness({-1.5f, 0.0f, 2.0f}), lit - 0.2f) << "the blob darkens the ground at its centre";
+    EXPECT_GT(brightness({-0.8f, 0.0f, 2.0f}), brightness({-1.5f, 0.0f, 2.0f}) + 0.05f) << "and fades outwards";
+    EXPECT_NEAR(brightness({-0.3f, 0.0f, 2.0f}), lit, 0.03f);
+}
+
+TEST_F(GlRendererTest, MirroredObjectsShowTheirOutside)
+{
+    // A box scaled by -1 on x is the same box; if its winding were not turned round with it, the
+    // outside would be culled and the inside shown instead.
+    RenderFrame frame;
+    frame.camera.position = {2.0f, 3.0f, -4.0f};
+    frame.camera.rotation = LookRotation(glm::vec3(-2.0f, -3.0f, 4.0f));
+    frame.shadows = false;
+    auto cube = Shape("box", {{"size", 2}});
+    frame.items.push_back({cube.get(), glm::mat4(1.0f), glm::vec4(0.7f, 0.5f, 0.3f, 1.0f)});
+    const std::vector<uint8_t> plain = Draw(frame);
+    frame.items[0].model = glm::scale(glm::mat4(1.0f), glm::vec3(-1.0f, 1.0f, 1.0f));
+    const std::vector<uint8_t> mirrored = Draw(frame);
+    for (glm::vec3 p : {glm::vec3(0.0f, 1.0f, 0.0f), glm::vec3(0.2f, 0.0f, -1.0f), glm::vec3(1.0f, 0.2f, 0.2f)}) {
+        EXPECT_NEAR(AtWorld(plain, frame.camera, p).Brightness(), AtWorld(mirrored, frame.camera, p).Brightness(), 0.03f)
+            << "face through (" << p.x << ", " << p.y << ", " << p.z << ")";
+    }
 }
 
 TEST_F(GlRendererTest, ReadPixelsPutsTheTopRowFirst)
