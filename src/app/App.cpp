@@ -8,8 +8,7 @@
 
 #include "app/AppOptions.h"
 #include "app/BenchRender.h"
-#include "app/GameSession.h"
-#include "app/HeadlessRuns.h"  // issue 10: autoplay, record, replay
+#include "app/HeadlessRuns.h"
 #include "app/WindowedRun.h"
 #include "flow/GameComponents.h"
 #include "platform/content/SceneContent.h"
@@ -36,39 +35,6 @@ int ValidateContent(const AppOptions& options)
         std::cerr << e << '\n';
     }
     return kExitContentError;
-}
-
-uint64_t ClockSeed()
-{
-    return uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
-}
-
-int RunHeadless(const AppOptions& options)
-{
-    // ---- issue 10 (content engineer): the bot, recordings and replays have their own loop ----
-    if (options.autoplay || !options.record.empty() || !options.replay.empty()) {
-        return RunHeadlessPlay(options);
-    }
-    // ---- end of issue 10 block ----
-    GameSession session;
-    SessionOptions s;
-    s.contentPath = options.content;
-    s.dataDir = options.dataDir;
-    s.seed = options.seed.value_or(ClockSeed());
-    s.level = options.level;
-    s.screenSize = {float(options.width), float(options.height)};
-    std::vector<std::string> errors;
-    if (!session.Start(s, errors)) {
-        for (const auto& e : errors) {
-            std::cerr << e << '\n';
-        }
-        return kExitContentError;
-    }
-    const int64_t frames = options.frames < 0 ? 600 : options.frames;
-    for (int64_t i = 0; i < frames; ++i) {
-        session.Step(float(options.dt));
-    }
-    return 0;
 }
 
 }  // namespace
@@ -111,8 +77,8 @@ int RunApp(int argc, char** argv)
     if (options.benchRender) {
         return RunBenchRender(options);
     }
-    if (options.headless) {
-        return RunHeadless(options);
+    if (options.headless || !options.replay.empty()) {
+        return RunHeadlessPlay(options);
     }
     return RunWindowed(options);
 }

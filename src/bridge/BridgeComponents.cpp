@@ -27,39 +27,26 @@ bool HasIdentityPlacement(const Object& object)
            t.localScale == glm::vec3(1.0f);
 }
 
-// The JSON path of a component's entry (on a template instance the template's components come first,
-// as they do in the built object).
-std::string ComponentPath(const ContentCheck& check, const Component& component)
-{
-    const Object& object = component.GetObject();
-    const auto& list = object.Components();
-    for (size_t i = 0; i < list.size(); ++i) {
-        if (list[i].get() == &component) {
-            return check.PathOf(&object) + "/components/" + std::to_string(i);
-        }
-    }
-    return check.PathOf(&object);
-}
 
 void CheckBridgeParts(const ContentCheck& check, const Object& object)
 {
     if (const Point* p = object.GetComponent<Point>()) {
         if (!IsChildOf(p->leftPoint.Get(), object) || !IsChildOf(p->rightPoint.Get(), object)) {
-            check.Error(ComponentPath(check, *p), "a Point needs leftPoint and rightPoint, both children of its object");
+            check.Error(check.PathOf(*p), "a Point needs leftPoint and rightPoint, both children of its object");
         }
     }
     if (const ProceduralMesh* m = object.GetComponent<ProceduralMesh>();
         m && (!object.GetComponent<MeshFilter>() || !object.GetComponent<Renderer>())) {
-        check.Error(ComponentPath(check, *m), "a ProceduralMesh needs a MeshFilter and a Renderer on its object");
+        check.Error(check.PathOf(*m), "a ProceduralMesh needs a MeshFilter and a Renderer on its object");
     }
     if (const HideMesh* h = object.GetComponent<HideMesh>(); h && !object.GetComponent<Renderer>()) {
-        check.Error(ComponentPath(check, *h), "a HideMesh needs a Renderer on its object");
+        check.Error(check.PathOf(*h), "a HideMesh needs a Renderer on its object");
     }
 }
 
 void CheckBridgeFields(const ContentCheck& check, const GameManager& m)
 {
-    const std::string base = ComponentPath(check, m);
+    const std::string base = check.PathOf(m);
     auto field = [&](const char* name) { return base + "/" + name; };
     // Unset templates are reported by the level flow's rules; here only what they must carry.
     if (const Object* t = m.pointPrefab.Get(); t && !t->GetComponent<Point>()) {

@@ -16,19 +16,6 @@
 namespace bf {
 namespace {
 
-// The JSON path of a component's entry. Exact for objects authored without a template; on a template
-// instance the template's components come first, as they do in the built object.
-std::string ComponentPath(const ContentCheck& check, const Component& component)
-{
-    const Object& object = component.GetObject();
-    const auto& list = object.Components();
-    for (size_t i = 0; i < list.size(); ++i) {
-        if (list[i].get() == &component) {
-            return check.PathOf(&object) + "/components/" + std::to_string(i);
-        }
-    }
-    return check.PathOf(&object);
-}
 
 // Active within its level: the level root itself may be authored inactive, since the game activates it.
 bool ActiveUnder(const Object& object, const Object& root)
@@ -63,7 +50,7 @@ void CheckLevel(const ContentCheck& check, const Object& root)
     if (!level) {
         check.Error(rootPath, "a level root needs a Level component");
     } else if (level->drawLength <= 0) {
-        check.Error(ComponentPath(check, *level) + "/drawLength",
+        check.Error(check.PathOf(*level) + "/drawLength",
                     "a level's drawLength must be positive, found " + std::to_string(level->drawLength));
     }
 
@@ -75,11 +62,11 @@ void CheckLevel(const ContentCheck& check, const Object& root)
     } else if (const PlayerIsland* island = players.front()->GetComponent<PlayerIsland>(); !island) {
         check.Error(check.PathOf(players.front()), "the object tagged \"PlayerIsland\" needs a PlayerIsland component");
     } else if (island->soldierSpawnPos.empty()) {
-        check.Error(ComponentPath(check, *island) + "/soldierSpawnPos", "needs at least one spawn position");
+        check.Error(check.PathOf(*island) + "/soldierSpawnPos", "needs at least one spawn position");
     } else {
         for (size_t i = 0; i < island->soldierSpawnPos.size(); ++i) {
             if (!island->soldierSpawnPos[i]) {
-                check.Error(ComponentPath(check, *island) + "/soldierSpawnPos/" + std::to_string(i),
+                check.Error(check.PathOf(*island) + "/soldierSpawnPos/" + std::to_string(i),
                             "a spawn position must name an object");
             }
         }
@@ -114,7 +101,7 @@ void CheckController(const ContentCheck& check)
         return;
     }
     const GameManager& m = *manager;
-    const std::string base = ComponentPath(check, m);
+    const std::string base = check.PathOf(m);
     auto field = [&](const char* name) { return base + "/" + name; };
 
     const std::pair<const char*, const Ref<Object>*> cameras[] = {

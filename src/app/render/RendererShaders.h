@@ -242,9 +242,9 @@ inline constexpr const char* kWaterFragment =
     "    vec3 base = uWaterColor.rgb * (uAmbientSky * 0.6 + uLightColor * (0.35 + 0.4 * ndl) * mix(0.6, 1.0, shadow));\n"
     "    float ry = clamp(2.0 * dot(n, v) * n.y - v.y, 0.0, 1.0);\n"  // reflect(-v, n).y
     "    vec3 color = mix(base, mix(uSkyHorizon, uSkyTop, ry), 0.15 + 0.6 * fresnel);\n"
-    "    float spec = max(dot(n, normalize(v - uLightDir)), 0.0);\n"
-    "    spec *= spec; spec *= spec; spec *= spec; spec *= spec; spec *= spec; spec *= spec;\n"  // ^64
-    "    color += uLightColor * spec * shadow * 0.8;\n"
+    "    float glint = max(dot(n, normalize(v - uLightDir)), 0.0);\n"
+    "    glint *= glint; glint *= glint; glint *= glint; glint *= glint; glint *= glint; glint *= glint;\n"  // ^64
+    "    color += uLightColor * glint * shadow * 0.8;\n"
     "    float fog = smoothstep(uFog.x, uFog.y, eye);\n"
     "    fragColor = vec4(mix(color, uSkyHorizon, fog * fog), mix(mix(uWaterColor.a, 1.0, fresnel), 1.0, fog));\n"
     "}\n";

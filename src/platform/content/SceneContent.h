@@ -12,6 +12,7 @@ namespace bf {
 class Scene;
 class Object;
 class Material;
+class Component;
 
 // What a content check can see of a freshly built scene, to report faults with their JSON paths.
 class ContentCheck {
@@ -23,6 +24,9 @@ public:
     }
     const Scene& scene;
     std::string PathOf(const Object* object) const;
+    // The JSON path of a component's entry; on a template instance the template's components count
+    // first, as they do in the built object.
+    std::string PathOf(const Component& component) const;
     void Error(const std::string& jsonPath, const std::string& message) const;
 
 private:
