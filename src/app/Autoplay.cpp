@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 #include "flow/DataManager.h"
 #include "flow/GameManager.h"
@@ -300,15 +299,6 @@ void Autoplay::StepStroke(Scene& scene, GameManager& manager)
         return;
     }
     lastPointer = ScreenOf(scene, stroke.back());
-    if (std::getenv("BF_BOT_DEBUG")) {  // DEBUG-TEMP
-        std::fprintf(stderr, "release: %zu points, drawn %d, last (%.2f %.2f %.2f) enemy (%.2f %.2f %.2f) cam %d\n",
-                     manager.points.size(), manager.GetDrawnLength(), manager.points.empty() ? 0.0 : manager.points.back().x,
-                     manager.points.empty() ? 0.0 : manager.points.back().y, manager.points.empty() ? 0.0 : manager.points.back().z,
-                     manager.enemyIsland->transform.GetPosition().x, manager.enemyIsland->transform.GetPosition().y,
-                     manager.enemyIsland->transform.GetPosition().z, int(manager.camState));
-        for (auto& p : stroke) std::fprintf(stderr, "  stroke %.2f %.2f %.2f\n", p.x, p.y, p.z);
-        for (auto& p : manager.points) std::fprintf(stderr, "  point %.2f %.2f %.2f\n", p.x, p.y, p.z);
-    }
     scene.input.Feed({PointerAction::Up, lastPointer});
     SetPhase(Phase::WaitMarch, scene.time.time);
 }

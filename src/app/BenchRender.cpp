@@ -13,8 +13,11 @@
 #include "app/SceneRenderer.h"
 #include "app/Window.h"
 #include "app/render/GlRenderer.h"
+#include "flow/GameComponents.h"
 #include "flow/GameManager.h"
 #include "platform/content/SceneContent.h"
+#include "platform/content/SceneSetup.h"
+#include "platform/log/Log.h"
 
 namespace bf {
 namespace {
@@ -89,6 +92,7 @@ int RunBenchRender(const AppOptions& options)
         return 1;
     }
 
+    Log::SetEchoToStderr(false);  // the game's debug lines would be timed along with the frames
     constexpr int kBareFrames = 300;
     std::vector<double> bare;
     for (int i = 0; i < kBareFrames + 30; ++i) {
@@ -113,6 +117,8 @@ int RunBenchRender(const AppOptions& options)
     std::vector<std::string> errors;
     {
         // Pick the level from the content before the session shows one.
+        RegisterPlatformComponents();
+        RegisterGameComponents();
         const std::string path = options.content.empty() ? SceneContent::DefaultPath() : options.content;
         auto content = SceneContent::Load(path, errors);
         if (!content) {

@@ -19,8 +19,10 @@ using nlohmann::json;
 constexpr const char* kStoredKeys[] = {"level", "CoinInHand", "ArmyLevel"};
 
 constexpr int64_t kMaxFrames = int64_t(1) << 40;
-constexpr double kMinFrameSeconds = 1e-4;
-constexpr double kMaxFrameSeconds = 0.1;
+// A window's frame may stall for longer than the engine counts (it caps a frame at 0.1 s itself), so a
+// recording holds whatever frame time the run was stepped with.
+constexpr double kMinFrameSeconds = 1e-6;
+constexpr double kMaxFrameSeconds = 3600.0;
 constexpr double kMaxScreenPixels = 16384.0;
 constexpr double kMaxPointerPixels = 1e6;
 
@@ -210,8 +212,8 @@ std::optional<Replay> Replay::Parse(const std::string& name, const std::string& 
             json j;
             try {
                 j = json::parse(line);
-            } catch (const json::parse_error&) {
-                throw LineError{"not a line of JSON"};
+            } catch (const json::exception&) {
+                throw LineError{"not a line of JSON"};  // also numbers beyond a double
             }
             if (!header) {
                 ReadHeader(j, r);

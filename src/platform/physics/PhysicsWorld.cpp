@@ -1,5 +1,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
 #include <algorithm>
 #include <cassert>
 #include <cmath>
@@ -639,6 +641,9 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const glm::vec3& origin, const g
     btVector3 from = ToBt(origin);
     btVector3 to = ToBt(origin + unit * kRayLength);
     MaskedClosestRay callback(from, to, impl->bodies, layerMask);
+    // Bullet's default ray test against convex shapes drifts over a segment this long and can miss a
+    // cylinder's top altogether; the GJK convex cast stays exact.
+    callback.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     impl->world.rayTest(from, to, callback);
     if (!callback.hasHit())
         return std::nullopt;
