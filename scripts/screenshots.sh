@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Regenerates the README's screenshots (docs/screenshots/*.png) from the real scene: a fresh data
+# folder, seed 1, fixed frame time, the bot playing level 1 under a private Xvfb display.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+"$root/scripts/build.sh"
+out="$root/docs/screenshots"
+mkdir -p "$out"
+
+xvfb_pid=""
+cleanup() { [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true; }
+trap cleanup EXIT
+if [ -z "${DISPLAY:-}" ]; then
+  Xvfb :93 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb_pid=$!
+  export DISPLAY=:93
+  sleep 1
+fi
+export LIBGL_ALWAYS_SOFTWARE=1
+
+shot() {  # name frames [flags...]
+  local name=$1 frames=$2
+  shift 2
+  local data
+  data="$(mktemp -d)"
+  (cd "$root" && build/bridgefront --frames "$frames" --dt 0.0166667 --seed 1 --data-dir "$data" \
+    --screenshot "$out/$name.png" "$@" >/dev/null 2>&1)
+  rm -rf "$data"
+  echo "$out/$name.png"
+}
+
+shot start 150
+shot drawing 215 --autoplay
+shot battle 380 --autoplay
+shot win 560 --autoplay
