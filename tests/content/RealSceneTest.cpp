@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "app/StrokePlanner.h"
+#include "flow/GameComponents.h"
 #include "flow/GameManager.h"
 #include "platform/content/SceneContent.h"
+#include "platform/content/SceneSetup.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/navigation/NavigationSystem.h"
 #include "platform/physics/PhysicsSystem.h"
@@ -21,6 +23,9 @@ const std::string kScene = std::string(BF_CONTENT_DIR) + "/scene.json";
 
 int LevelCount()
 {
+    // Run on its own (ctest starts each test in a process of its own) nothing has registered yet.
+    RegisterPlatformComponents();
+    RegisterGameComponents();
     std::vector<std::string> errors;
     const auto content = SceneContent::Load(kScene, errors);
     return content ? content->LevelCount() : 0;
