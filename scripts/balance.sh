@@ -23,6 +23,17 @@ for seed in $seeds; do
     --data-dir "$tmp/data-$seed" > "$tmp/run-$seed.txt" || true
 done
 
+# The starting army against each level on its own (--level shows it to a fresh install, where 10 coins
+# buy nothing): the first attempt only, for the first three seeds.
+fresh_seeds="$(echo $seeds | awk '{for (i = 1; i <= NF && i <= 3; i++) printf "%s ", $i}')"
+for level in $(seq 0 $((levels - 1))); do
+  for seed in $fresh_seeds; do
+    "$binary" --headless --autoplay --levels 1 --level "$level" --seed "$seed" --frames 3600 \
+      --content "$root/content/scene.json" --data-dir "$tmp/fresh-$level-$seed" 2>/dev/null | head -n 1 |
+      sed "s/^/$((level + 1)) /" >> "$tmp/fresh.txt" || true
+  done
+done
+
 {
   echo "# Balance"
   echo
@@ -31,11 +42,18 @@ done
   echo "once for each seed ($(echo $seeds | wc -w) seeds: $(echo $seeds | tr ' ' ',')), buying an upgrade whenever it can afford one."
   echo "A level counts as reached in a run once the level before it was won."
   echo
-  echo "| level | attempts to win (per seed) | most | win rate of attempts | mean battle s | army at the win |"
-  echo "| ---: | :--- | ---: | ---: | ---: | :--- |"
+  echo "| level | attempts to win (per seed) | most | win rate of attempts | mean battle s | army at the win | starting army wins |"
+  echo "| ---: | :--- | ---: | ---: | ---: | :--- | ---: |"
   for seed in $seeds; do
     sed "s/^/$seed /" "$tmp/run-$seed.txt"
-  done | awk -v levels="$levels" -v seedlist="$seeds" '
+  done | awk -v levels="$levels" -v seedlist="$seeds" -v fresh="$tmp/fresh.txt" '
+    BEGIN {
+      # "LEVEL level 1 (shows LEVEL), attempt 1: RESULT, ..." from the starting-army runs
+      while ((getline line < fresh) > 0) {
+        split(line, f, " "); freshTries[f[1] + 0]++
+        if (line ~ /: won,/) freshWins[f[1] + 0]++
+      }
+    }
     # "SEED level L[ (shows K)], attempt A: RESULT, S s, X of N soldiers left, C coins"
     $2 == "level" {
       seed = $1; level = $3 + 0; sub(/,$/, "", level)
@@ -61,12 +79,16 @@ done
         split(armies[l], a2, " "); delete seen; kinds = ""
         for (k in a2) if (!(a2[k] in seen)) { seen[a2[k]] = 1 }
         for (v = 0; v <= 40; v++) if (v in seen) kinds = kinds (kinds == "" ? "" : ", ") v " soldiers"
-        printf "| %d | %s | %s | %s | %s | %s |\n", l, list, most ? most : "-", rate, mean, kinds == "" ? "-" : kinds
+        start = freshTries[l] ? sprintf("%d of %d", freshWins[l] + 0, freshTries[l]) : "-"
+        printf "| %d | %s | %s | %s | %s | %s | %s |\n", l, list, most ? most : "-", rate, mean, kinds == "" ? "-" : kinds, start
       }
     }'
   echo
-  echo "Battle seconds run from the release of a drawing that holds to the win or the loss. \"-\" means the"
-  echo "run did not win that level."
+  echo "Win rate and battle seconds count every attempt at the level; a battle runs from the release of a"
+  echo "drawing that holds to the win or the loss. \"-\" means the run did not win that level. The last column"
+  echo "plays each level on its own with the army a fresh install starts with (5 soldiers, no coins to spend),"
+  echo "first attempt only, for seeds $(echo $fresh_seeds | tr ' ' ','): the levels that it loses need upgrades, or a"
+  echo "better stroke than the bot found."
   echo
   first="$(echo $seeds | awk '{print $1}')"
   echo "## The run with seed $first"

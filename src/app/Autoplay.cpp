@@ -68,7 +68,7 @@ void Autoplay::SetPhase(Phase next, double now)
     phaseStart = now;
 }
 
-void Autoplay::BeginScene(Scene& scene, GameManager& manager)
+void Autoplay::BeginScene(Scene& scene)
 {
     loadCount = scene.LoadCount();
     current = AttemptRecord{};
@@ -91,7 +91,7 @@ void Autoplay::BeforeFrame(Scene& scene)
         return;
     }
     if (scene.LoadCount() != loadCount) {
-        BeginScene(scene, *manager);
+        BeginScene(scene);
     }
     Advance(scene, *manager);
 }
@@ -124,7 +124,6 @@ bool Autoplay::StepTap(Scene& scene)
         scene.input.Feed({PointerAction::Down, t.at});
     } else if (t.frame == kTapHoldFrames) {
         scene.input.Feed({PointerAction::Up, t.at});
-        lastPointer = t.at;
         tap.reset();
         return true;
     }
@@ -185,7 +184,7 @@ void Autoplay::Advance(Scene& scene, GameManager& manager)
         }
         break;
     case Phase::Draw:
-        StepStroke(scene, manager);
+        StepStroke(scene);
         break;
     case Phase::Result: {
         const bool panel = (manager.panelLevelSuccess && manager.panelLevelSuccess->ActiveInHierarchy()) ||
@@ -209,8 +208,7 @@ void Autoplay::Advance(Scene& scene, GameManager& manager)
     }
     case Phase::WaitReload:
         if (now - phaseStart > kReloadPatienceSeconds) {
-            current.stuck = true;
-            done = true;
+            done = true;  // the restart control did nothing: give up rather than wait for ever
         }
         break;
     case Phase::WaitMarch:
@@ -246,12 +244,11 @@ void Autoplay::PlanStroke(Scene& scene, GameManager& manager)
     SetPhase(Phase::Draw, scene.time.time);
 }
 
-void Autoplay::StepStroke(Scene& scene, GameManager& manager)
+void Autoplay::StepStroke(Scene& scene)
 {
     const int frame = strokeFrame++;
     if (frame == 0) {
-        lastPointer = ScreenOf(scene, stroke.front());
-        scene.input.Feed({PointerAction::Down, lastPointer});
+        scene.input.Feed({PointerAction::Down, ScreenOf(scene, stroke.front())});
         return;
     }
     if (frame < kPressHoldFrames) {
@@ -288,8 +285,7 @@ void Autoplay::StepStroke(Scene& scene, GameManager& manager)
                 at = b;
             }
         }
-        lastPointer = ScreenOf(scene, at);
-        scene.input.Feed({PointerAction::Move, lastPointer});
+        scene.input.Feed({PointerAction::Move, ScreenOf(scene, at)});
         strokeFrame = kPressHoldFrames;  // keep counting the hold from the end of the path
         return;
     }
@@ -298,8 +294,7 @@ void Autoplay::StepStroke(Scene& scene, GameManager& manager)
     if (frame < kPressHoldFrames + kReleaseHoldFrames) {
         return;
     }
-    lastPointer = ScreenOf(scene, stroke.back());
-    scene.input.Feed({PointerAction::Up, lastPointer});
+    scene.input.Feed({PointerAction::Up, ScreenOf(scene, stroke.back())});
     SetPhase(Phase::WaitMarch, scene.time.time);
 }
 

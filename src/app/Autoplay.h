@@ -77,12 +77,12 @@ private:
         int frame = 0;  // 0 down, then held, then up
     };
 
-    void BeginScene(Scene& scene, GameManager& manager);
+    void BeginScene(Scene& scene);
     void Advance(Scene& scene, GameManager& manager);
     bool StartTapOn(Scene& scene, const std::string& action);
     bool StepTap(Scene& scene);
     void PlanStroke(Scene& scene, GameManager& manager);
-    void StepStroke(Scene& scene, GameManager& manager);
+    void StepStroke(Scene& scene);
     void FinishAttempt(Scene& scene, GameManager& manager, bool stuck);
     void SetPhase(Phase next, double now);
 
@@ -110,7 +110,6 @@ private:
     int strokeFrame = 0;
     double battleStart = 0.0;
     double resultTime = 0.0;
-    glm::vec2 lastPointer{0.0f};
 };
 
 }  // namespace bf

@@ -131,7 +131,10 @@ int RunWindowed(const AppOptions& options)
                 }
                 break;
             default:
-                pointer.Handle(e, scene->input);
+                // While the bot plays, a stray mouse must not mix into its drawing or its recording.
+                if (!bot) {
+                    pointer.Handle(e, scene->input);
+                }
                 break;
             }
         }
