@@ -10,6 +10,8 @@
 #include <sys/wait.h>
 
 #include <gtest/gtest.h>
+
+#include "support/RunBinary.h"
 #include <sqlite3.h>
 
 #include "app/GameSession.h"
@@ -25,28 +27,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kScene = std::string(BF_CONTENT_DIR) + "/scene.json";
-
-struct RunResult {
-    int status = -1;
-    std::string output;
-};
-
-RunResult RunBinary(const std::string& args)
-{
-    const std::string command = std::string(BF_BINARY) + " " + args + " 2>&1";
-    RunResult result;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) {
-        return result;
-    }
-    std::array<char, 4096> buffer{};
-    while (fgets(buffer.data(), int(buffer.size()), pipe)) {
-        result.output += buffer.data();
-    }
-    const int raw = pclose(pipe);
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return result;
-}
 
 class TempDir {
 public:

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/RunBinary.h"
+
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -10,28 +12,8 @@
 
 namespace {
 namespace fs = std::filesystem;
-
-struct RunResult {
-    int status = -1;
-    std::string output;
-};
-
-RunResult RunBinary(const std::string& args)
-{
-    const std::string command = std::string(BF_BINARY) + " " + args + " 2>&1";
-    RunResult result;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) {
-        return result;
-    }
-    std::array<char, 4096> buffer{};
-    while (fgets(buffer.data(), int(buffer.size()), pipe)) {
-        result.output += buffer.data();
-    }
-    const int raw = pclose(pipe);
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return result;
-}
+using bf::RunBinary;
+using bf::RunResult;
 
 fs::path TempDir()
 {
