@@ -43,6 +43,10 @@ TEST(CommandLine, ValidateContentPrintsOkOrTheFaultsWithExitStatus2)
               std::string::npos)
         << broken.output;
 
+    const RunResult real = RunBinary("--validate-content " + std::string(BF_CONTENT_DIR) + "/scene.json");
+    EXPECT_EQ(real.status, 0) << real.output;
+    EXPECT_EQ(real.output, "ok\n");
+
     std::ofstream(dir / "junk.json") << "{ not json";
     EXPECT_EQ(RunBinary("--validate-content " + (dir / "junk.json").string()).status, 2);
     EXPECT_EQ(RunBinary("--validate-content " + (dir / "missing.json").string()).status, 2);
