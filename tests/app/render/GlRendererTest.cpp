@@ -114,6 +114,24 @@ protected:
         return mesh;
     }
 
+    // A grey box 2 units over a grey plane, the light straight down, seen from above and behind. The
+    // meshes live as long as the test.
+    RenderFrame OverheadFrame(float boxOpacity)
+    {
+        RenderFrame frame;
+        frame.camera.position = {0.0f, 10.0f, -6.0f};
+        frame.camera.rotation = LookRotation(glm::vec3(0.0f, -10.0f, 6.0f));
+        frame.lightDirection = {0.0f, -1.0f, 0.0f};
+        overheadPlane = Shape("plane", {{"size", 20}});
+        overheadBox = Shape("box", {{"size", 1}});
+        frame.items.push_back({overheadPlane.get(), glm::mat4(1.0f), glm::vec4(0.8f, 0.8f, 0.8f, 1.0f)});
+        frame.items.push_back({overheadBox.get(), glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, 2.0f, 0.0f)),
+                               glm::vec4(0.8f, 0.8f, 0.8f, boxOpacity)});
+        return frame;
+    }
+    std::shared_ptr<Mesh> overheadPlane;
+    std::shared_ptr<Mesh> overheadBox;
+
     static Window* window;
     static GlRenderer* renderer;
     glm::ivec2 size{0};
@@ -223,15 +241,7 @@ TEST_F(GlRendererTest, ShadowFallsUnderACasterAndNotOnLitFaces)
 {
     // A box over a plane, the light straight down: the plane under the box is dark, the rest of
     // the plane and the box's top evenly lit (no shadow acne), from the light's side only.
-    RenderFrame frame;
-    frame.camera.position = {0.0f, 10.0f, -6.0f};
-    frame.camera.rotation = LookRotation(glm::vec3(0.0f, -10.0f, 6.0f));
-    frame.lightDirection = {0.0f, -1.0f, 0.0f};
-    auto plane = Shape("plane", {{"size", 20}});
-    auto cube = Shape("box", {{"size", 1}});
-    frame.items.push_back({plane.get(), glm::mat4(1.0f), glm::vec4(0.8f, 0.8f, 0.8f, 1.0f)});
-    frame.items.push_back({cube.get(), glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, 2.0f, 0.0f)),
-                           glm::vec4(0.8f, 0.8f, 0.8f, 1.0f)});
+    RenderFrame frame = OverheadFrame(1.0f);
     auto brightness = [&](const std::vector<uint8_t>& pixels, glm::vec3 world) {
         return AtWorld(pixels, frame.camera, world).Brightness();
     };
@@ -264,16 +274,8 @@ TEST_F(GlRendererTest, ShadowFallsUnderACasterAndNotOnLitFaces)
 
 TEST_F(GlRendererTest, TranslucentThingsBlendAndCastNoShadow)
 {
-    RenderFrame frame;
-    frame.camera.position = {0.0f, 10.0f, -6.0f};
-    frame.camera.rotation = LookRotation(glm::vec3(0.0f, -10.0f, 6.0f));
-    frame.lightDirection = {0.0f, -1.0f, 0.0f};
-    auto plane = Shape("plane", {{"size", 20}});
-    auto cube = Shape("box", {{"size", 1}});
+    RenderFrame frame = OverheadFrame(0.4f);
     auto blob = Shape("shadowBlob", {{"radius", 1.0}, {"opacity", 0.6}, {"offset", {0, 0.02, 0}}});
-    frame.items.push_back({plane.get(), glm::mat4(1.0f), glm::vec4(0.8f, 0.8f, 0.8f, 1.0f)});
-    frame.items.push_back({cube.get(), glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, 2.0f, 0.0f)),
-                           glm::vec4(0.8f, 0.8f, 0.8f, 0.4f)});
     frame.items.push_back({blob.get(), glm::translate(glm::mat4(1.0f), glm::vec3(-1.5f, 0.0f, 2.0f)), glm::vec4(1.0f)});
     const std::vector<uint8_t> pixels = Draw(frame);
     auto brightness = [&](glm::vec3 world) { return AtWorld(pixels, frame.camera, world).Brightness(); };
