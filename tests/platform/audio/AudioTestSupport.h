@@ -1,6 +1,7 @@
 #pragma once
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -81,7 +82,7 @@ inline std::shared_ptr<const SoundBuffer> Sine(double hz, double seconds, float 
     auto sound = std::make_shared<SoundBuffer>();
     sound->samples.resize(size_t(seconds * kRate));
     for (size_t i = 0; i < sound->samples.size(); ++i) {
-        sound->samples[i] = amplitude * float(std::sin(2.0 * M_PI * hz * double(i) / kRate));
+        sound->samples[i] = amplitude * float(std::sin(2.0 * std::numbers::pi * hz * double(i) / kRate));
     }
     return sound;
 }

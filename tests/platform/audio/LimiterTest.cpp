@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <random>
 
 #include "AudioTestSupport.h"
@@ -18,7 +19,7 @@ std::shared_ptr<const SoundBuffer> Hit(double hz)
     sound->samples.resize(size_t(0.4 * kRate));
     for (size_t i = 0; i < sound->samples.size(); ++i) {
         const double t = double(i) / kRate;
-        sound->samples[i] = float(std::sin(2.0 * M_PI * hz * t) * std::exp(-t * 8.0));
+        sound->samples[i] = float(std::sin(2.0 * std::numbers::pi * hz * t) * std::exp(-t * 8.0));
     }
     float peak = 0.0f;
     for (float v : sound->samples) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 #include "AudioTestSupport.h"
 
@@ -89,7 +90,7 @@ TEST(MixerBus, PanKeepsThePowerConstant)
         const float left = out[200], right = out[201];
         EXPECT_NEAR(left * left + right * right, 0.25f, 1e-6f);
         const float clamped = std::clamp(pan, -1.0f, 1.0f);
-        EXPECT_NEAR(right - left, 0.5f * (std::sin((clamped + 1) * M_PI / 4) - std::cos((clamped + 1) * M_PI / 4)), 1e-6f);
+        EXPECT_NEAR(right - left, 0.5f * (std::sin((clamped + 1) * std::numbers::pi / 4) - std::cos((clamped + 1) * std::numbers::pi / 4)), 1e-6f);
     }
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 #include "AudioTestSupport.h"
 
@@ -125,7 +126,7 @@ TEST(MixerVoice, LoopJoinsItsEndToItsStart)
         for (size_t i = 1; i < left.size(); ++i) {
             largest = std::max(largest, std::abs(left[i] - left[i - 1]));
         }
-        const float sineStep = float(0.5 * 2.0 * M_PI * 480.0 * rate / kRate);
+        const float sineStep = float(0.5 * 2.0 * std::numbers::pi * 480.0 * rate / kRate);
         EXPECT_LT(largest, sineStep * 1.01f) << "no jump where the loop wraps";
         EXPECT_NEAR(Rms(left), 0.5 / std::sqrt(2.0), 0.01) << "no gap either";
     }
