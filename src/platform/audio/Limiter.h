@@ -13,7 +13,7 @@ class Limiter {
 public:
     static constexpr float kCeiling = 0.98f;          // about -0.2 dBFS: no sample ever leaves +-kCeiling
     static constexpr float kHoldSeconds = 0.025f;     // a full cycle of 40 Hz
-    static constexpr float kReleaseSeconds = 0.15f;   // time constant of the recovery
+    static constexpr float kReleaseSeconds = 0.08f;   // time constant of the recovery: about 100 dB/s at first
 
     Limiter();
 
