@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <unistd.h>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -99,7 +100,7 @@ TEST_F(AudioDeviceTest, QueueStartsAtTheTargetAndNeverGrowsPastItsLimit)
 TEST_F(AudioDeviceTest, DeviceGetsTheBlocksSampleForSample)
 {
     const fs::path file = fs::temp_directory_path() /
-                          ("bf-audio-disk-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".raw");
+                          ("bf-audio-disk-" + std::to_string(getpid()) + ".raw");
     UseDriver("disk");
     setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
     std::vector<float> ramp;
@@ -128,8 +129,8 @@ TEST_F(AudioDeviceTest, DeviceGetsTheBlocksSampleForSample)
     }
     ASSERT_LT(first + ramp.size(), written.size() + 1) << "the block reached the device";
     EXPECT_GE(first / 2, size_t(AudioDevice::kTargetQueuedSamples - kFrameSamples)) << "behind the padding";
-    EXPECT_EQ(std::vector<float>(written.begin() + std::ptrdiff_t(first), written.begin() + std::ptrdiff_t(first + ramp.size())),
-              ramp);
+    const auto from = written.begin() + std::ptrdiff_t(first);
+    EXPECT_EQ(std::vector<float>(from, from + std::ptrdiff_t(ramp.size())), ramp);
 }
 
 }  // namespace

@@ -321,9 +321,8 @@ void Mixer::RenderBlock(int64_t count)
         }
     }
 
-    const float duckStep = duckTarget < duckLevel
-                               ? float((1.0 - ducking.duckedGain) / (std::max(ducking.downSeconds, 1e-4f) * kSampleRate))
-                               : float((1.0 - ducking.duckedGain) / (std::max(ducking.upSeconds, 1e-4f) * kSampleRate));
+    const float duckSeconds = std::max(duckTarget < duckLevel ? ducking.downSeconds : ducking.upSeconds, 1e-4f);
+    const auto duckStep = float((1.0 - ducking.duckedGain) / (double(duckSeconds) * kSampleRate));
     Bus& effects = buses[size_t(AudioBus::Effects)];
     Bus& music = buses[size_t(AudioBus::Music)];
     const float effectsTarget = targets[size_t(AudioBus::Effects)];

@@ -1,5 +1,6 @@
 #include "platform/audio/ParamChecks.h"
 
+#include <algorithm>
 #include <cmath>
 #include <span>
 #include <sstream>
@@ -95,7 +96,10 @@ private:
                              std::to_string(count));
         }
     }
-    void Report(const std::string& name, std::string message) { errors.push_back({path + "/" + name, std::move(message)}); }
+    void Report(const std::string& name, std::string message)
+    {
+        errors.push_back({path + "/" + name, std::move(message)});
+    }
     void Enter(const std::string& name)
     {
         marks.push_back(path.size());
@@ -117,7 +121,7 @@ public:
     {
         value = std::isnan(value) ? min : std::fmin(std::fmax(value, min), max);
     }
-    void Int(const char*, int32_t& value, int32_t min, int32_t max) { value = value < min ? min : value > max ? max : value; }
+    void Int(const char*, int32_t& value, int32_t min, int32_t max) { value = std::clamp(value, min, max); }
     void Enum(const char*, int32_t& value, std::span<const ParamEnumName> names)
     {
         for (const ParamEnumName& n : names) {

@@ -102,8 +102,7 @@ uint32_t LayerSeed(uint32_t soundSeed, size_t layerIndex)
 }
 
 // Adds one layer's samples into `out` from `startSample` on, growing it as needed.
-void RenderLayer(const SoundLayer& layer, uint32_t seed, float gain, int64_t startSample,
-                              std::vector<float>& out)
+void RenderLayer(const SoundLayer& layer, uint32_t seed, float gain, int64_t startSample, std::vector<float>& out)
 {
     // Float seconds are a hair off: 0.3f is 14400.0006 samples. Without the hundredth of a sample of
     // slack, every round duration would grow a stray sample.

@@ -90,7 +90,8 @@ TEST(MixerBus, PanKeepsThePowerConstant)
         const float left = out[200], right = out[201];
         EXPECT_NEAR(left * left + right * right, 0.25f, 1e-6f);
         const float clamped = std::clamp(pan, -1.0f, 1.0f);
-        EXPECT_NEAR(right - left, 0.5f * (std::sin((clamped + 1) * std::numbers::pi / 4) - std::cos((clamped + 1) * std::numbers::pi / 4)), 1e-6f);
+        const double angle = (clamped + 1) * std::numbers::pi / 4;
+        EXPECT_NEAR(right - left, 0.5 * (std::sin(angle) - std::cos(angle)), 1e-6);
     }
 }
 

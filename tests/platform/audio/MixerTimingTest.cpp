@@ -44,7 +44,8 @@ TEST(MixerTiming, SoundStartsOnTheFirstSampleOfTheFrameThatAskedForIt)
                 all.insert(all.end(), block.begin(), block.end());
             }
             ASSERT_EQ(FirstSounding(all), blockStart) << "neither a frame late nor early";
-            EXPECT_NEAR(all[size_t(blockStart) * 2], 0.5f * std::sqrt(0.5f), 1e-6f) << "at full level from its first sample";
+            EXPECT_NEAR(all[size_t(blockStart) * 2], 0.5f * std::sqrt(0.5f), 1e-6f)
+                << "at full level from its first sample";
         }
     }
 }
@@ -82,7 +83,8 @@ TEST(MixerTiming, AnHourOfUnevenFramesDoesNotDrift)
         total += int64_t(mixer.MixFrame(dt).size()) / 2;
     }
     const auto expected = int64_t(std::floor(exactSeconds * 48000.0L));
-    EXPECT_LE(std::llabs(total - expected), 1) << "rendered " << total << " samples for " << double(exactSeconds) << " s";
+    EXPECT_LE(std::llabs(total - expected), 1)
+        << "rendered " << total << " samples for " << double(exactSeconds) << " s";
     EXPECT_EQ(total, mixer.RenderedSamples());
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <unistd.h>
 #include <fstream>
 #include <iterator>
 
@@ -19,7 +20,7 @@ protected:
     void SetUp() override
     {
         dir = fs::temp_directory_path() /
-              ("bf-wav-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+              ("bf-wav-" + std::to_string(getpid()) + "-" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir);
     }
