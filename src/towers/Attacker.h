@@ -7,12 +7,13 @@
 #include "platform/core/Behaviour.h"
 #include "platform/render/Material.h"
 #include "towers/AttackerType.h"
+#include "units/Killable.h"
 
 namespace bf {
 
 // A player-side shooter on a tower: from the start of the enemy march until the level ends it takes
 // the first enemy that comes within range, faces it and fires arrows or fireballs at a fixed rhythm.
-class Attacker final : public BehaviourOf<Attacker> {
+class Attacker final : public BehaviourOf<Attacker>, public Killable {
 public:
     static constexpr const char* kTypeName = "Attacker";
 
@@ -66,7 +67,7 @@ public:
     void Update() override;
 
     // Plays the death pose and fails the level.
-    void Death();
+    void Death() override;
     // A content tool for level designers (bound to the control action "Attacker.DrawCircle"): builds a
     // ring of `ballPrefab` markers in place of the authored one. Play never calls it.
     void DrawCircle();

@@ -9,7 +9,7 @@
 #include "platform/core/Scene.h"
 #include "platform/log/Log.h"
 #include "platform/random/Random.h"
-#include "towers/Attacker.h"
+#include "units/Killable.h"
 #include "units/RagdollSwap.h"
 #include "units/UnitBody.h"
 
@@ -99,7 +99,7 @@ Routine Enemy::KillShooter()
 {
     co_await Wait(kShooterKillSeconds);
     // The shooter's death loses the level.
-    attacker->GetComponent<Attacker>()->Death();
+    attacker->GetComponent<Killable>()->Death();
 }
 
 void Enemy::StopWalk()

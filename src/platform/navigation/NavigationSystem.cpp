@@ -219,6 +219,20 @@ void NavigationSystem::OnUnload(Scene&)
     dirty = true;
 }
 
+void NavigationSystem::OnComponentActivated(Scene&, Component& component)
+{
+    if (auto* collider = dynamic_cast<Collider*>(&component); collider && collider->walkable) {
+        MarkDirty();
+    }
+}
+
+void NavigationSystem::OnComponentDeactivated(Scene&, Component& component)
+{
+    if (auto* collider = dynamic_cast<Collider*>(&component); collider && collider->walkable) {
+        MarkDirty();
+    }
+}
+
 bool NavMeshAgent::SetDestination(glm::vec3 target)
 {
     if (!system) {

@@ -37,6 +37,9 @@ public:
 
     void LateUpdate(Scene& scene, float deltaTime) override;
     void OnUnload(Scene& scene) override;
+    // A walkable collider that comes or goes changes the mesh to bake.
+    void OnComponentActivated(Scene& scene, Component& component) override;
+    void OnComponentDeactivated(Scene& scene, Component& component) override;
 
 private:
     void Bake(Scene& scene);

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/core/Scene.h"
-#include "platform/navigation/NavigationSystem.h"
 #include "platform/physics/Joint.h"
 #include "platform/physics/RigidBody.h"
 
@@ -212,22 +211,12 @@ void Collider::OnActivate()
     if (PhysicsSystem* physics = PhysicsSystem::Of(GetScene())) {
         physics->Register(*this);
     }
-    if (walkable) {
-        if (NavigationSystem* nav = NavigationSystem::Of(GetScene())) {
-            nav->MarkDirty();
-        }
-    }
 }
 
 void Collider::OnDeactivate()
 {
     if (system) {
         system->Unregister(*this);
-    }
-    if (walkable) {
-        if (NavigationSystem* nav = NavigationSystem::Of(GetScene())) {
-            nav->MarkDirty();
-        }
     }
 }
 

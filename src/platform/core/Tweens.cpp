@@ -1,4 +1,4 @@
-#include "platform/tween/Tweens.h"
+#include "platform/core/Tweens.h"
 
 #include <algorithm>
 
