@@ -26,14 +26,12 @@ int ValidateContent(const AppOptions& options)
     const std::string path = !options.validateFile.empty() ? options.validateFile
                              : !options.content.empty()    ? options.content
                                                            : SceneContent::DefaultPath();
-    std::vector<std::string> errors;
-    if (SceneContent::Load(path, errors)) {
+    const auto content = SceneContent::Load(path);
+    if (content) {
         std::cout << "ok\n";
         return 0;
     }
-    for (const auto& e : errors) {
-        std::cerr << e << '\n';
-    }
+    std::cerr << content.ErrorText();
     return kExitContentError;
 }
 

@@ -114,25 +114,20 @@ int RunBenchRender(const AppOptions& options)
     s.dataDir = options.dataDir;
     s.seed = options.seed.value_or(1);
     s.screenSize = glm::vec2(window.FramebufferSize());
-    std::vector<std::string> errors;
     {
         // Pick the level from the content before the session shows one.
         RegisterPlatformComponents();
         RegisterGameComponents();
         const std::string path = options.content.empty() ? SceneContent::DefaultPath() : options.content;
-        auto content = SceneContent::Load(path, errors);
+        const auto content = SceneContent::Load(path);
         if (!content) {
-            for (const auto& e : errors) {
-                std::cerr << e << '\n';
-            }
+            std::cerr << content.ErrorText();
             return 2;
         }
-        s.level = options.level.value_or(HeaviestLevel(*content));
+        s.level = options.level.value_or(HeaviestLevel(**content));
     }
-    if (!session.Start(s, errors)) {
-        for (const auto& e : errors) {
-            std::cerr << e << '\n';
-        }
+    if (const Result<void> started = session.Start(s); !started) {
+        std::cerr << started.ErrorText();
         return 2;
     }
     Scene& scene = session.GetScene();

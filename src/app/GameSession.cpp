@@ -16,22 +16,22 @@ GameManager* GameSession::Manager() const
     return object ? object->GetComponent<GameManager>() : nullptr;
 }
 
-bool GameSession::Start(const SessionOptions& opts, std::vector<std::string>& errors)
+Result<void> GameSession::Start(const SessionOptions& opts)
 {
     options = opts;
     RegisterPlatformComponents();
     RegisterGameComponents();
 
     const std::string path = options.contentPath.empty() ? SceneContent::DefaultPath() : options.contentPath;
-    content = SceneContent::Load(path, errors);
-    if (!content) {
-        return false;
+    auto loaded = SceneContent::Load(path);
+    if (!loaded) {
+        return loaded.GetErrors();
     }
+    content = std::move(loaded).Value();
     if (options.level && (*options.level < 0 || *options.level >= content->LevelCount())) {
-        errors.push_back("--level " + std::to_string(*options.level) + ": not a level of " + path + " (it has " +
-                         std::to_string(content->LevelCount()) + " levels, 0 to " +
-                         std::to_string(content->LevelCount() - 1) + ")");
-        return false;
+        return Error{"", "--level " + std::to_string(*options.level),
+                     "not a level of " + path + " (it has " + std::to_string(content->LevelCount()) + " levels, 0 to " +
+                         std::to_string(content->LevelCount() - 1) + ")"};
     }
 
     const std::string dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
@@ -62,10 +62,9 @@ bool GameSession::Start(const SessionOptions& opts, std::vector<std::string>& er
         return true;
     });
     if (!scene->Build(0)) {
-        errors.push_back(path + ": the scene could not be built");
-        return false;
+        return Error{path, "", "the scene could not be built"};
     }
-    return true;
+    return {};
 }
 
 }  // namespace bf

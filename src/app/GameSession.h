@@ -7,6 +7,7 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/core/Result.h"
 #include "platform/core/Scene.h"
 
 namespace bf {
@@ -27,8 +28,8 @@ struct SessionOptions {
 // all start the game through this, so they all run the same game.
 class GameSession {
 public:
-    // Returns false with the reasons in `errors` (content faults, a bad --level).
-    bool Start(const SessionOptions& options, std::vector<std::string>& errors);
+    // Fails with the content's faults or a bad --level.
+    Result<void> Start(const SessionOptions& options);
 
     Scene& GetScene() { return *scene; }
     GameManager* Manager() const;

@@ -45,14 +45,9 @@ SessionOptions SessionFrom(const AppOptions& options)
 
 bool StartSession(GameSession& session, const SessionOptions& s)
 {
-    std::vector<std::string> errors;
-    if (session.Start(s, errors)) {
-        return true;
-    }
-    for (const auto& e : errors) {
-        std::cerr << e << '\n';
-    }
-    return false;
+    const Result<void> started = session.Start(s);
+    std::cerr << started.ErrorText();
+    return started.Ok();
 }
 
 }  // namespace

@@ -81,11 +81,8 @@ int RunWindowed(const AppOptions& options)
     s.seed = options.seed.value_or(uint64_t(Clock::now().time_since_epoch().count()));
     s.level = options.level;
     s.screenSize = glm::vec2(window.FramebufferSize());
-    std::vector<std::string> errors;
-    if (!session.Start(s, errors)) {
-        for (const auto& e : errors) {
-            std::cerr << e << '\n';
-        }
+    if (const Result<void> started = session.Start(s); !started) {
+        std::cerr << started.ErrorText();
         return 2;
     }
 

@@ -109,8 +109,8 @@ TEST(Replay, FrameTimesAndScreenSizesOfTheRecordingAreReplayed)
         s.contentPath = kScene;
         s.dataDir = tmp / "played";
         s.seed = 11;
-        std::vector<std::string> errors;
-        ASSERT_TRUE(session.Start(s, errors));
+        const Result<void> started = session.Start(s);
+        ASSERT_TRUE(started) << started.ErrorText();
         ReplayRecorder recorder;
         std::string error;
         ASSERT_TRUE(recorder.Open(tmp / "run.replay", session, 1.0f / 60.0f, error)) << error;

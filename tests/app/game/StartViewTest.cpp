@@ -40,8 +40,8 @@ protected:
         s.dataDir = dataDir.string();
         s.seed = 1;
         s.screenSize = glm::vec2(window.FramebufferSize());
-        std::vector<std::string> errors;
-        ASSERT_TRUE(session.Start(s, errors)) << (errors.empty() ? "" : errors.front());
+        const Result<void> started = session.Start(s);
+        ASSERT_TRUE(started) << started.ErrorText();
     }
     void TearDown() override
     {

@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "platform/content/SceneContent.h"
-#include "platform/content/SceneSetup.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/render/Camera.h"
+#include "support/Fixtures.h"
 
 namespace bf {
 namespace {
@@ -13,21 +12,16 @@ namespace {
 // drawing, the bot and the tests all rely on this round trip.
 TEST(Projection, ScreenPointCastsBackOntoTheSameCollider)
 {
-    RegisterPlatformComponents();
-    std::vector<std::string> errors;
-    auto content = SceneContent::Parse("projection.json", R"({"objects": [
+    const char* content = R"({"objects": [
         {"name": "Cam", "position": [0, 22, -18], "rotation": [50, 0, 0], "components": [{"type": "Camera", "fieldOfView": 55}]},
         {"name": "Near", "position": [-3, 0, -6], "components": [{"type": "CylinderCollider", "radius": 4, "height": 2}]},
         {"name": "Far", "position": [3, 0, 12], "components": [{"type": "BoxCollider", "size": [8, 2, 6]}]},
         {"name": "Ground", "position": [0, -1.5, 0], "components": [{"type": "BoxCollider", "size": [60, 1, 60]}]}
-      ]})", errors, false);
-    ASSERT_TRUE(content) << errors.front();
+      ]})";
     for (glm::vec2 screen : {glm::vec2(540, 960), glm::vec2(1080, 1920), glm::vec2(800, 600)}) {
-        Scene scene;
-        scene.screenSize = screen;
-        InstallSceneSystems(scene);
-        scene.SetBuilder([&](Scene& s, int) { return content->Instantiate(s); });
-        ASSERT_TRUE(scene.Build(0));
+        ContentScene built(content, screen);
+        ASSERT_TRUE(built.Built());
+        Scene& scene = built.scene;
         scene.RunFrame(0.02f);
         Camera* camera = Camera::Main(scene);
         ASSERT_NE(camera, nullptr);

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "platform/content/ComponentRegistry.h"
-#include "platform/content/SceneContent.h"
 #include "platform/content/SceneSetup.h"
 #include "platform/core/Scene.h"
 #include "platform/navigation/NavMeshAgent.h"
@@ -9,6 +8,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/RigidBody.h"
+#include "support/Fixtures.h"
 
 namespace bf {
 namespace {
@@ -47,15 +47,11 @@ protected:
     }
     void Load(const char* json)
     {
-        std::vector<std::string> errors;
-        content = SceneContent::Parse("test.json", json, errors, false);
-        ASSERT_TRUE(content) << errors.front();
-        InstallSceneSystems(scene);
-        scene.SetBuilder([this](Scene& s, int) { return content->Instantiate(s); });
-        ASSERT_TRUE(scene.Build(0));
+        loaded = std::make_unique<ContentScene>(json);
+        ASSERT_TRUE(loaded->Built());
     }
-    std::shared_ptr<SceneContent> content;
-    Scene scene;
+    std::unique_ptr<ContentScene> loaded;
+    Scene& scene() { return loaded->scene; }
 };
 
 TEST_F(SceneSystems, RayCastsHonourLayerMasksThroughTheScene)
@@ -65,7 +61,7 @@ TEST_F(SceneSystems, RayCastsHonourLayerMasksThroughTheScene)
         {"name": "High", "layer": "Island", "position": [0, 5, 0], "components": [{"type": "BoxCollider", "size": [2, 1, 2]}]},
         {"name": "Low", "layer": "Draw", "position": [0, 0, 0], "components": [{"type": "BoxCollider", "size": [10, 1, 10]}]}
       ]})");
-    PhysicsSystem* physics = PhysicsSystem::Of(scene);
+    PhysicsSystem* physics = PhysicsSystem::Of(scene());
     const Ray down{{0, 20, 0}, {0, -1, 0}};
     auto any = physics->Raycast(down, ~0u);
     ASSERT_TRUE(any);
@@ -86,10 +82,10 @@ TEST_F(SceneSystems, MovingTriggerEntersOnceOnBothBehaviours)
         {"name": "Target", "components": [{"type": "BoxCollider", "size": [1, 1, 1]}, {"type": "ContactCounter"}]}
       ]})");
     for (int i = 0; i < 120; ++i) {  // 2 s at 60 Hz: the arrow passes right through
-        scene.RunFrame(1.0f / 60.0f);
+        scene().RunFrame(1.0f / 60.0f);
     }
-    auto* arrow = scene.FindByPath("/Arrow")->GetComponent<ContactCounter>();
-    auto* target = scene.FindByPath("/Target")->GetComponent<ContactCounter>();
+    auto* arrow = scene().FindByPath("/Arrow")->GetComponent<ContactCounter>();
+    auto* target = scene().FindByPath("/Target")->GetComponent<ContactCounter>();
     EXPECT_EQ(arrow->contacts, 1);
     EXPECT_EQ(arrow->lastOther, "Target");
     EXPECT_EQ(target->contacts, 1);
@@ -102,19 +98,19 @@ TEST_F(SceneSystems, DynamicBodyPlacedByCodeAfterCloningFallsFromThere)
                {"type": "RigidBody", "mass": 1}]}],
       "objects": [{"name": "Ground", "components": [{"type": "BoxCollider", "size": [20, 1, 20]}]}]})");
     Object* templ = nullptr;
-    for (const auto& o : scene.Objects()) {
+    for (const auto& o : scene().Objects()) {
         if (o->IsTemplate()) {
             templ = o.get();
         }
     }
     ASSERT_NE(templ, nullptr);
-    Object* coin = scene.Instantiate(*templ);
+    Object* coin = scene().Instantiate(*templ);
     coin->transform.SetPosition({3, 4, 0});
     coin->GetComponent<RigidBody>()->AddForce({0, 50, 0});  // one step: +1 m/s up
-    scene.RunFrame(0.02f);
+    scene().RunFrame(0.02f);
     EXPECT_NEAR(coin->transform.GetPosition().x, 3.0f, 1e-4f) << "the body starts where code put it";
     for (int i = 0; i < 150; ++i) {
-        scene.RunFrame(0.02f);
+        scene().RunFrame(0.02f);
     }
     EXPECT_NEAR(coin->transform.GetPosition().y, 0.75f, 0.05f) << "it comes to rest on the ground";
 }
@@ -126,13 +122,13 @@ TEST_F(SceneSystems, AgentWalksToDestinationAndStopsWhenTold)
         {"name": "Walker", "position": [-10, 0, 0], "components": [{"type": "NavMeshAgent", "speed": 4, "radius": 0.4, "height": 1}]},
         {"name": "Stopper", "position": [-10, 0, 3], "components": [{"type": "NavMeshAgent", "speed": 4, "radius": 0.4, "height": 1}]}
       ]})");
-    scene.RunFrame(1.0f / 60.0f);
-    auto* walker = scene.FindByPath("/Walker")->GetComponent<NavMeshAgent>();
-    auto* stopper = scene.FindByPath("/Stopper")->GetComponent<NavMeshAgent>();
+    scene().RunFrame(1.0f / 60.0f);
+    auto* walker = scene().FindByPath("/Walker")->GetComponent<NavMeshAgent>();
+    auto* stopper = scene().FindByPath("/Stopper")->GetComponent<NavMeshAgent>();
     ASSERT_TRUE(walker->SetDestination({10, 0, 0}));
     ASSERT_TRUE(stopper->SetDestination({10, 0, 3}));
     for (int i = 0; i < 30; ++i) {
-        scene.RunFrame(1.0f / 60.0f);
+        scene().RunFrame(1.0f / 60.0f);
     }
     // At 120 degrees per second, half a second is not enough to turn the 90 degrees to face +x.
     EXPECT_GT(walker->GetTransform().Forward().x, 0.5f);
@@ -140,12 +136,12 @@ TEST_F(SceneSystems, AgentWalksToDestinationAndStopsWhenTold)
     stopper->Stop();
     const glm::vec3 stoppedAt = stopper->GetTransform().GetPosition();
     for (int i = 0; i < 600; ++i) {
-        scene.RunFrame(1.0f / 60.0f);
+        scene().RunFrame(1.0f / 60.0f);
     }
     EXPECT_LT(glm::distance(walker->GetTransform().GetPosition(), glm::vec3(10, 0, 0)), 0.5f);
     EXPECT_GT(walker->GetTransform().Forward().x, 0.95f) << "it ends facing the way it walked";
     EXPECT_LT(glm::distance(stopper->GetTransform().GetPosition(), stoppedAt), 0.3f);
-    EXPECT_EQ(NavigationSystem::Of(scene)->BakeCount(), 1);
+    EXPECT_EQ(NavigationSystem::Of(scene())->BakeCount(), 1);
 }
 
 TEST_F(SceneSystems, MeshIsRebakedForTheShownLevelOnly)
@@ -154,16 +150,16 @@ TEST_F(SceneSystems, MeshIsRebakedForTheShownLevelOnly)
         {"name": "A", "components": [{"type": "BoxCollider", "size": [10, 1, 10], "walkable": true}]},
         {"name": "B", "active": false, "position": [100, 0, 0], "components": [{"type": "BoxCollider", "size": [10, 1, 10], "walkable": true}]}
       ], "objects": [{"name": "Walker", "position": [100, 0.5, 0], "components": [{"type": "NavMeshAgent"}]}]})");
-    scene.RunFrame(0.02f);
-    auto* walker = scene.FindByPath("/Walker")->GetComponent<NavMeshAgent>();
+    scene().RunFrame(0.02f);
+    auto* walker = scene().FindByPath("/Walker")->GetComponent<NavMeshAgent>();
     EXPECT_FALSE(walker->IsOnNavMesh()) << "level B is not shown";
-    scene.FindByPath("/B")->SetActive(true);
-    scene.Destroy(scene.FindByPath("/A"));
-    scene.RunFrame(0.02f);
-    scene.RunFrame(0.02f);
+    scene().FindByPath("/B")->SetActive(true);
+    scene().Destroy(scene().FindByPath("/A"));
+    scene().RunFrame(0.02f);
+    scene().RunFrame(0.02f);
     EXPECT_TRUE(walker->SetDestination({103, 0.5, 0})) << "the first destination bakes the shown level";
     EXPECT_TRUE(walker->IsOnNavMesh());
-    EXPECT_EQ(NavigationSystem::Of(scene)->BakeCount(), 2);
+    EXPECT_EQ(NavigationSystem::Of(scene())->BakeCount(), 2);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
-#include "platform/anim/ProceduralClips.h"
+#include "art/GameArt.h"
 
 #include <algorithm>
 #include <cmath>
+
+#include "platform/anim/ClipRegistry.h"
 
 namespace bf {
 namespace {
@@ -24,25 +26,7 @@ float Strike(float seconds, float peak, float length)
 
 glm::vec3& At(Pose& p, RigPart part) { return p.angles[size_t(part)]; }
 
-}  // namespace
-
-Clip ClipFor(const std::string& controller, int value)
-{
-    if (controller == "unit") {
-        switch (value) {
-        case 1: return Clip::Walk;
-        case 6: return Clip::Punch;
-        default: return Clip::Stand;
-        }
-    }
-    const bool wizard = controller == "wizard";
-    switch (value) {
-    case 1: return wizard ? Clip::ThrowA : Clip::Shoot;
-    case 2: return wizard ? Clip::ThrowB : Clip::Shoot;
-    case 5: return Clip::Death;
-    default: return Clip::Ready;
-    }
-}
+enum class Clip { Stand, Walk, Punch, Ready, Shoot, ThrowA, ThrowB, Death };
 
 Pose SampleClip(Clip clip, float t)
 {
@@ -111,15 +95,30 @@ Pose SampleClip(Clip clip, float t)
     return p;
 }
 
-Pose Blend(const Pose& from, const Pose& to, float w)
+
+template <Clip clip>
+Pose Sample(float seconds)
 {
-    w = std::clamp(w, 0.0f, 1.0f);
-    Pose p;
-    for (size_t i = 0; i < p.angles.size(); ++i) {
-        p.angles[i] = from.angles[i] + (to.angles[i] - from.angles[i]) * w;
-    }
-    p.torsoLift = from.torsoLift + (to.torsoLift - from.torsoLift) * w;
-    return p;
+    return SampleClip(clip, seconds);
+}
+
+}  // namespace
+
+void RegisterUnitClips()
+{
+    ClipRegistry::RegisterClip("Stand", Sample<Clip::Stand>);
+    ClipRegistry::RegisterClip("Walk", Sample<Clip::Walk>);
+    ClipRegistry::RegisterClip("Punch", Sample<Clip::Punch>);
+    ClipRegistry::RegisterClip("Ready", Sample<Clip::Ready>);
+    ClipRegistry::RegisterClip("Shoot", Sample<Clip::Shoot>);
+    ClipRegistry::RegisterClip("ThrowA", Sample<Clip::ThrowA>);
+    ClipRegistry::RegisterClip("ThrowB", Sample<Clip::ThrowB>);
+    ClipRegistry::RegisterClip("Death", Sample<Clip::Death>);
+    // The values of the animation parameter "value": units 0 stand, 1 walk, 6 punch; shooters 0 ready,
+    // 1 the shot or the first throw, 2 the second throw, 5 death.
+    ClipRegistry::RegisterController("unit", {{1, "Walk"}, {6, "Punch"}}, "Stand");
+    ClipRegistry::RegisterController("archer", {{1, "Shoot"}, {2, "Shoot"}, {5, "Death"}}, "Ready");
+    ClipRegistry::RegisterController("wizard", {{1, "ThrowA"}, {2, "ThrowB"}, {5, "Death"}}, "Ready");
 }
 
 }  // namespace bf
