@@ -80,15 +80,14 @@ int RunBenchRender(const AppOptions& options)
     WindowConfig config;
     config.size = {options.width, options.height};
     config.vsync = false;
-    std::string error;
-    if (!window.Open(config, &error)) {
-        std::cerr << "bench-render: cannot open a window: " << error << '\n';
+    if (const Result<void> opened = window.Open(config); !opened) {
+        std::cerr << "bench-render: cannot open a window: " << opened.ErrorText();
         return 1;
     }
     window.SetVsync(false);
     GlRenderer renderer;
-    if (!renderer.Init(&error)) {
-        std::cerr << "bench-render: cannot start the renderer: " << error << '\n';
+    if (const Result<void> started = renderer.Init(); !started) {
+        std::cerr << "bench-render: cannot start the renderer: " << started.ErrorText();
         return 1;
     }
 

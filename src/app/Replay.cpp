@@ -43,155 +43,167 @@ const char* ActionName(PointerAction action)
     }
 }
 
-struct LineError {
-    std::string message;
+// Reads the values of one line. The first fault wins: a step that fails returns at once, and the line
+// is refused with that fault.
+class LineReader {
+public:
+    bool Ok() const { return fault.empty(); }
+    const std::string& Fault() const { return fault; }
+    void Fail(const std::string& message)
+    {
+        if (fault.empty()) {
+            fault = message;
+        }
+    }
+
+    double NumberIn(const json& j, const char* what, double lo, double hi)
+    {
+        if (!j.is_number()) {
+            return Fail(std::string(what) + ": expected a number"), 0.0;
+        }
+        const double d = j.get<double>();
+        if (!std::isfinite(d) || d < lo || d > hi) {
+            return Fail(std::string(what) + ": out of range"), 0.0;
+        }
+        return d;
+    }
+
+    glm::vec2 ScreenOf(const json& j)
+    {
+        if (!j.is_array() || j.size() != 2) {
+            return Fail("screen: expected [width, height]"), glm::vec2(0.0f);
+        }
+        return {float(NumberIn(j[0], "screen width", 1.0, kMaxScreenPixels)),
+                float(NumberIn(j[1], "screen height", 1.0, kMaxScreenPixels))};
+    }
+
+    void RejectUnknownKeys(const json& line, std::initializer_list<const char*> known)
+    {
+        for (auto it = line.begin(); it != line.end(); ++it) {
+            bool found = false;
+            for (const char* k : known) {
+                found = found || it.key() == k;
+            }
+            if (!found) {
+                return Fail("unknown key \"" + it.key() + "\"");
+            }
+        }
+    }
+
+    void ReadHeader(const json& h, Replay& r)
+    {
+        if (!h.is_object() || !h.contains("replay") || h["replay"] != "bridgefront") {
+            return Fail("not a Bridgefront replay (the first line must be its header)");
+        }
+        RejectUnknownKeys(h, {"replay", "version", "seed", "dt", "screen", "level", "content", "contentHash", "settings"});
+        if (!h.contains("version") || !h["version"].is_number_integer() || h["version"].get<int64_t>() != Replay::kVersion) {
+            return Fail("version: this program reads version " + std::to_string(Replay::kVersion));
+        }
+        if (!h.contains("seed") || !h["seed"].is_number_unsigned()) {
+            return Fail("seed: expected a non-negative integer");
+        }
+        r.seed = h["seed"].get<uint64_t>();
+        if (!h.contains("dt")) {
+            return Fail("dt: missing");
+        }
+        r.dt = float(NumberIn(h["dt"], "dt", kMinFrameSeconds, kMaxFrameSeconds));
+        if (!h.contains("screen")) {
+            return Fail("screen: missing");
+        }
+        r.screen = ScreenOf(h["screen"]);
+        if (h.contains("level") && !h["level"].is_null()) {
+            if (!h["level"].is_number_integer() || h["level"].get<int64_t>() < 0 ||
+                h["level"].get<int64_t>() > std::numeric_limits<int32_t>::max()) {
+                return Fail("level: expected null or a level index");
+            }
+            r.level = int32_t(h["level"].get<int64_t>());
+        }
+        if (!h.contains("content") || !h["content"].is_string()) {
+            return Fail("content: expected the scene file's path");
+        }
+        r.content = h["content"].get<std::string>();
+        if (!h.contains("contentHash") || !h["contentHash"].is_string()) {
+            return Fail("contentHash: expected the scene file's fingerprint");
+        }
+        r.contentHash = h["contentHash"].get<std::string>();
+        if (h.contains("settings")) {
+            const json& s = h["settings"];
+            if (!s.is_object()) {
+                return Fail("settings: expected an object of stored integers");
+            }
+            for (auto it = s.begin(); it != s.end(); ++it) {
+                if (!it->is_number_integer() || it->get<int64_t>() < std::numeric_limits<int32_t>::min() ||
+                    it->get<int64_t>() > std::numeric_limits<int32_t>::max()) {
+                    return Fail("settings/" + it.key() + ": expected a 32-bit integer");
+                }
+                r.settings[it.key()] = int32_t(it->get<int64_t>());
+            }
+        }
+    }
+
+    Replay::Frame ReadFrame(const json& f, int64_t previous)
+    {
+        RejectUnknownKeys(f, {"frame", "dt", "screen", "events"});
+        Replay::Frame frame;
+        if (!f["frame"].is_number_integer() || f["frame"].get<int64_t>() < 0 || f["frame"].get<int64_t>() >= kMaxFrames) {
+            return Fail("frame: expected a frame number"), frame;
+        }
+        frame.index = f["frame"].get<int64_t>();
+        if (frame.index <= previous) {
+            return Fail("frame " + std::to_string(frame.index) + " comes after frame " + std::to_string(previous)), frame;
+        }
+        if (f.contains("dt")) {
+            frame.dt = float(NumberIn(f["dt"], "dt", kMinFrameSeconds, kMaxFrameSeconds));
+        }
+        if (f.contains("screen")) {
+            frame.screen = ScreenOf(f["screen"]);
+        }
+        if (f.contains("events")) {
+            const json& events = f["events"];
+            if (!events.is_array()) {
+                return Fail("events: expected an array"), frame;
+            }
+            for (const json& e : events) {
+                if (!e.is_array() || e.size() != 3 || !e[0].is_string()) {
+                    return Fail("events: each event is [\"down\"|\"move\"|\"up\", x, y]"), frame;
+                }
+                const std::string kind = e[0].get<std::string>();
+                PointerEvent pe;
+                if (kind == "down") {
+                    pe.action = PointerAction::Down;
+                } else if (kind == "up") {
+                    pe.action = PointerAction::Up;
+                } else if (kind == "move") {
+                    pe.action = PointerAction::Move;
+                } else {
+                    return Fail("events: unknown pointer action \"" + kind + "\""), frame;
+                }
+                pe.position = {float(NumberIn(e[1], "event x", -kMaxPointerPixels, kMaxPointerPixels)),
+                               float(NumberIn(e[2], "event y", -kMaxPointerPixels, kMaxPointerPixels))};
+                frame.events.push_back(pe);
+            }
+        }
+        return frame;
+    }
+
+private:
+    std::string fault;
 };
-
-double NumberIn(const json& j, const char* what, double lo, double hi)
-{
-    if (!j.is_number()) {
-        throw LineError{std::string(what) + ": expected a number"};
-    }
-    const double d = j.get<double>();
-    if (!std::isfinite(d) || d < lo || d > hi) {
-        throw LineError{std::string(what) + ": out of range"};
-    }
-    return d;
-}
-
-glm::vec2 ScreenOf(const json& j)
-{
-    if (!j.is_array() || j.size() != 2) {
-        throw LineError{"screen: expected [width, height]"};
-    }
-    return {float(NumberIn(j[0], "screen width", 1.0, kMaxScreenPixels)),
-            float(NumberIn(j[1], "screen height", 1.0, kMaxScreenPixels))};
-}
-
-void RejectUnknownKeys(const json& line, std::initializer_list<const char*> known)
-{
-    for (auto it = line.begin(); it != line.end(); ++it) {
-        bool found = false;
-        for (const char* k : known) {
-            found = found || it.key() == k;
-        }
-        if (!found) {
-            throw LineError{"unknown key \"" + it.key() + "\""};
-        }
-    }
-}
-
-void ReadHeader(const json& h, Replay& r)
-{
-    if (!h.is_object() || !h.contains("replay") || h["replay"] != "bridgefront") {
-        throw LineError{"not a Bridgefront replay (the first line must be its header)"};
-    }
-    RejectUnknownKeys(h, {"replay", "version", "seed", "dt", "screen", "level", "content", "contentHash", "settings"});
-    if (!h.contains("version") || !h["version"].is_number_integer() || h["version"].get<int64_t>() != Replay::kVersion) {
-        throw LineError{"version: this program reads version " + std::to_string(Replay::kVersion)};
-    }
-    if (!h.contains("seed") || !h["seed"].is_number_unsigned()) {
-        throw LineError{"seed: expected a non-negative integer"};
-    }
-    r.seed = h["seed"].get<uint64_t>();
-    if (!h.contains("dt")) {
-        throw LineError{"dt: missing"};
-    }
-    r.dt = float(NumberIn(h["dt"], "dt", kMinFrameSeconds, kMaxFrameSeconds));
-    if (!h.contains("screen")) {
-        throw LineError{"screen: missing"};
-    }
-    r.screen = ScreenOf(h["screen"]);
-    if (h.contains("level") && !h["level"].is_null()) {
-        if (!h["level"].is_number_integer() || h["level"].get<int64_t>() < 0 ||
-            h["level"].get<int64_t>() > std::numeric_limits<int32_t>::max()) {
-            throw LineError{"level: expected null or a level index"};
-        }
-        r.level = int32_t(h["level"].get<int64_t>());
-    }
-    if (!h.contains("content") || !h["content"].is_string()) {
-        throw LineError{"content: expected the scene file's path"};
-    }
-    r.content = h["content"].get<std::string>();
-    if (!h.contains("contentHash") || !h["contentHash"].is_string()) {
-        throw LineError{"contentHash: expected the scene file's fingerprint"};
-    }
-    r.contentHash = h["contentHash"].get<std::string>();
-    if (h.contains("settings")) {
-        const json& s = h["settings"];
-        if (!s.is_object()) {
-            throw LineError{"settings: expected an object of stored integers"};
-        }
-        for (auto it = s.begin(); it != s.end(); ++it) {
-            if (!it->is_number_integer() || it->get<int64_t>() < std::numeric_limits<int32_t>::min() ||
-                it->get<int64_t>() > std::numeric_limits<int32_t>::max()) {
-                throw LineError{"settings/" + it.key() + ": expected a 32-bit integer"};
-            }
-            r.settings[it.key()] = int32_t(it->get<int64_t>());
-        }
-    }
-}
-
-Replay::Frame ReadFrame(const json& f, int64_t previous)
-{
-    RejectUnknownKeys(f, {"frame", "dt", "screen", "events"});
-    Replay::Frame frame;
-    if (!f["frame"].is_number_integer() || f["frame"].get<int64_t>() < 0 || f["frame"].get<int64_t>() >= kMaxFrames) {
-        throw LineError{"frame: expected a frame number"};
-    }
-    frame.index = f["frame"].get<int64_t>();
-    if (frame.index <= previous) {
-        throw LineError{"frame " + std::to_string(frame.index) + " comes after frame " + std::to_string(previous)};
-    }
-    if (f.contains("dt")) {
-        frame.dt = float(NumberIn(f["dt"], "dt", kMinFrameSeconds, kMaxFrameSeconds));
-    }
-    if (f.contains("screen")) {
-        frame.screen = ScreenOf(f["screen"]);
-    }
-    if (f.contains("events")) {
-        const json& events = f["events"];
-        if (!events.is_array()) {
-            throw LineError{"events: expected an array"};
-        }
-        for (const json& e : events) {
-            if (!e.is_array() || e.size() != 3 || !e[0].is_string()) {
-                throw LineError{"events: each event is [\"down\"|\"move\"|\"up\", x, y]"};
-            }
-            const std::string kind = e[0].get<std::string>();
-            PointerEvent pe;
-            if (kind == "down") {
-                pe.action = PointerAction::Down;
-            } else if (kind == "up") {
-                pe.action = PointerAction::Up;
-            } else if (kind == "move") {
-                pe.action = PointerAction::Move;
-            } else {
-                throw LineError{"events: unknown pointer action \"" + kind + "\""};
-            }
-            pe.position = {float(NumberIn(e[1], "event x", -kMaxPointerPixels, kMaxPointerPixels)),
-                           float(NumberIn(e[2], "event y", -kMaxPointerPixels, kMaxPointerPixels))};
-            frame.events.push_back(pe);
-        }
-    }
-    return frame;
-}
 
 }  // namespace
 
-std::optional<Replay> Replay::Load(const std::string& path, std::string& error)
+Result<Replay> Replay::Load(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        error = path + ": cannot be read";
-        return std::nullopt;
+        return Error{path, "", "cannot be read"};
     }
     std::stringstream text;
     text << in.rdbuf();
-    return Parse(path, text.str(), error);
+    return Parse(path, text.str());
 }
 
-std::optional<Replay> Replay::Parse(const std::string& name, const std::string& text, std::string& error)
+Result<Replay> Replay::Parse(const std::string& name, const std::string& text)
 {
     Replay r;
     std::istringstream lines(text);
@@ -200,54 +212,51 @@ std::optional<Replay> Replay::Parse(const std::string& name, const std::string& 
     bool header = false;
     bool ended = false;
     int64_t previous = -1;
-    try {
-        while (std::getline(lines, line)) {
-            ++lineNumber;
-            if (line.find_first_not_of(" \t\r") == std::string::npos) {
-                continue;
-            }
-            if (ended) {
-                throw LineError{"nothing may follow the end line"};
-            }
-            json j;
-            try {
-                j = json::parse(line);
-            } catch (const json::exception&) {
-                throw LineError{"not a line of JSON"};  // also numbers beyond a double
-            }
-            if (!header) {
-                ReadHeader(j, r);
-                header = true;
-            } else if (!j.is_object()) {
-                throw LineError{"expected a frame line or the end line"};
-            } else if (j.contains("end")) {
-                RejectUnknownKeys(j, {"end"});
-                if (!j["end"].is_number_integer() || j["end"].get<int64_t>() < 0 || j["end"].get<int64_t>() > kMaxFrames) {
-                    throw LineError{"end: expected the number of frames"};
-                }
+    LineReader reader;
+    while (reader.Ok() && std::getline(lines, line)) {
+        ++lineNumber;
+        if (line.find_first_not_of(" \t\r") == std::string::npos) {
+            continue;
+        }
+        if (ended) {
+            reader.Fail("nothing may follow the end line");
+            break;
+        }
+        // Not throwing: a number beyond a double is refused like any other damage.
+        const json j = json::parse(line, nullptr, false);
+        if (j.is_discarded()) {
+            reader.Fail("not a line of JSON");
+        } else if (!header) {
+            reader.ReadHeader(j, r);
+            header = true;
+        } else if (!j.is_object()) {
+            reader.Fail("expected a frame line or the end line");
+        } else if (j.contains("end")) {
+            reader.RejectUnknownKeys(j, {"end"});
+            if (!j["end"].is_number_integer() || j["end"].get<int64_t>() < 0 || j["end"].get<int64_t>() > kMaxFrames) {
+                reader.Fail("end: expected the number of frames");
+            } else {
                 r.frameCount = j["end"].get<int64_t>();
                 if (previous >= r.frameCount) {
-                    throw LineError{"end: frame " + std::to_string(previous) + " lies beyond the last frame"};
+                    reader.Fail("end: frame " + std::to_string(previous) + " lies beyond the last frame");
                 }
-                ended = true;
-            } else if (j.contains("frame")) {
-                r.frames.push_back(ReadFrame(j, previous));
-                previous = r.frames.back().index;
-            } else {
-                throw LineError{"expected a frame line or the end line"};
             }
+            ended = true;
+        } else if (j.contains("frame")) {
+            r.frames.push_back(reader.ReadFrame(j, previous));
+            previous = r.frames.back().index;
+        } else {
+            reader.Fail("expected a frame line or the end line");
         }
-    } catch (const LineError& e) {
-        error = name + ":" + std::to_string(lineNumber) + ": " + e.message;
-        return std::nullopt;
+    }
+    if (!reader.Ok()) {
+        return Error{name, "line " + std::to_string(lineNumber), reader.Fault()};
     }
     if (!header) {
-        error = name + ": empty: not a Bridgefront replay";
-        return std::nullopt;
+        return Error{name, "", "empty: not a Bridgefront replay"};
     }
     if (!ended) {
-        error = name + ": the end line is missing (the recording was cut short)";
-        return std::nullopt;
+        return Error{name, "", "the end line is missing (the recording was cut short)"};
     }
     return r;
 }
@@ -290,11 +299,11 @@ std::string Replay::FrameLine(const Frame& frame)
 
 std::string Replay::EndLine(int64_t frameCount) { return "{\"end\":" + std::to_string(frameCount) + "}"; }
 
-std::string Replay::ContentFingerprint(const std::string& path)
+Result<std::string> Replay::ContentFingerprint(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        return "";
+        return Error{path, "", "cannot be read"};
     }
     uint64_t hash = 1469598103934665603ull;
     char c;
@@ -304,7 +313,7 @@ std::string Replay::ContentFingerprint(const std::string& path)
     }
     char buffer[17];
     std::snprintf(buffer, sizeof buffer, "%016llx", static_cast<unsigned long long>(hash));
-    return buffer;
+    return std::string(buffer);
 }
 
 std::map<std::string, int32_t> Replay::StoredSettings()

@@ -7,6 +7,7 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/core/Result.h"
 #include "platform/input/Input.h"
 
 namespace bf {
@@ -43,17 +44,16 @@ public:
     std::vector<Frame> frames;                // in rising frame order, only frames with something in them
     int64_t frameCount = 0;
 
-    // Reads and checks a recording. On failure returns nothing and says why in `error`, naming the
-    // file and line ("run.replay:3: ...").
-    static std::optional<Replay> Load(const std::string& path, std::string& error);
-    static std::optional<Replay> Parse(const std::string& name, const std::string& text, std::string& error);
+    // Reads and checks a recording; a fault names the file and its line ("run.replay: line 3: ...").
+    static Result<Replay> Load(const std::string& path);
+    static Result<Replay> Parse(const std::string& name, const std::string& text);
 
     std::string HeaderLine() const;
     static std::string FrameLine(const Frame& frame);
     static std::string EndLine(int64_t frameCount);
 
-    // Fingerprint of a content file's bytes (64-bit FNV-1a, hex); "" if it cannot be read.
-    static std::string ContentFingerprint(const std::string& path);
+    // Fingerprint of a content file's bytes (64-bit FNV-1a, hex).
+    static Result<std::string> ContentFingerprint(const std::string& path);
     // The stored settings a run starts from, as far as the game uses them.
     static std::map<std::string, int32_t> StoredSettings();
     static void RestoreSettings(const std::map<std::string, int32_t>& settings);

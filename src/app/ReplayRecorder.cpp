@@ -7,11 +7,11 @@ namespace bf {
 
 ReplayRecorder::~ReplayRecorder()
 {
-    std::string ignored;
-    Close(ignored);
+    // A run that did not close its recording has already left; nobody is there to be told.
+    (void)Close();
 }
 
-bool ReplayRecorder::Open(const std::string& file, const GameSession& session, float dt, std::string& error)
+Result<void> ReplayRecorder::Open(const std::string& file, const GameSession& session, float dt)
 {
     const SessionOptions& s = session.Options();
     header = Replay{};
@@ -20,19 +20,22 @@ bool ReplayRecorder::Open(const std::string& file, const GameSession& session, f
     header.screen = s.screenSize;
     header.level = s.level;
     header.content = s.contentPath.empty() ? SceneContent::DefaultPath() : s.contentPath;
-    header.contentHash = Replay::ContentFingerprint(header.content);
+    auto fingerprint = Replay::ContentFingerprint(header.content);
+    if (!fingerprint) {
+        return fingerprint.GetErrors();
+    }
+    header.contentHash = *fingerprint;
     header.settings = Replay::StoredSettings();
     out.open(file, std::ios::binary | std::ios::trunc);
     if (!out) {
-        error = file + ": cannot be written";
-        return false;
+        return Error{file, "", "cannot be written"};
     }
     path = file;
     screen = header.screen;
     frame = 0;
     out << header.HeaderLine() << '\n';
     open = true;
-    return true;
+    return {};
 }
 
 void ReplayRecorder::RecordFrame(float dt, glm::vec2 frameScreen, const std::vector<PointerEvent>& events)
@@ -55,19 +58,18 @@ void ReplayRecorder::RecordFrame(float dt, glm::vec2 frameScreen, const std::vec
     }
 }
 
-bool ReplayRecorder::Close(std::string& error)
+Result<void> ReplayRecorder::Close()
 {
     if (!open) {
-        return true;
+        return {};
     }
     open = false;
     out << Replay::EndLine(frame) << '\n';
     out.close();
     if (!out) {
-        error = path + ": could not be written completely";
-        return false;
+        return Error{path, "", "could not be written completely"};
     }
-    return true;
+    return {};
 }
 
 }  // namespace bf

@@ -24,12 +24,12 @@ public:
 
     // Call once the session has started and before its first frame: the stored settings are read now.
     // `dt` is the run's usual frame time.
-    bool Open(const std::string& path, const GameSession& session, float dt, std::string& error);
+    Result<void> Open(const std::string& path, const GameSession& session, float dt);
     // After each frame: the frame time and screen size it ran with and the input it took in
     // (Input::FrameEvents()).
     void RecordFrame(float dt, glm::vec2 screen, const std::vector<PointerEvent>& events);
-    // Writes the end line. Returns false if the file could not be written.
-    bool Close(std::string& error);
+    // Writes the end line; fails if the file could not be written.
+    Result<void> Close();
     bool IsOpen() const { return open; }
     int64_t Frames() const { return frame; }
 

@@ -33,8 +33,8 @@ TEST(Png, RoundTripKeepsSizeAndPixels)
         rgba[i] = static_cast<uint8_t>(i * 37 + 11);
     }
     const auto path = TempDir() / "shot.png";
-    std::string error;
-    ASSERT_TRUE(WritePng(path.string(), width, height, rgba, &error)) << error;
+    const Result<void> written = WritePng(path.string(), width, height, rgba);
+    ASSERT_TRUE(written) << written.ErrorText();
     ASSERT_TRUE(std::filesystem::exists(path));
 
     int w = 0, h = 0, channels = 0;
@@ -65,9 +65,10 @@ TEST(Png, BadInputIsReportedWithThePath)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
-        std::string error;
-        EXPECT_FALSE(WritePng(c.path, c.width, c.height, std::vector<uint8_t>(four.begin(), four.begin() + c.bytes), &error));
-        EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+        const Result<void> written =
+            WritePng(c.path, c.width, c.height, std::vector<uint8_t>(four.begin(), four.begin() + c.bytes));
+        EXPECT_FALSE(written);
+        EXPECT_NE(written.ErrorText().find(c.expected), std::string::npos) << written.ErrorText();
         EXPECT_FALSE(std::filesystem::exists(c.path));
     }
     std::filesystem::remove_all(dir);

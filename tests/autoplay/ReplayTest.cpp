@@ -112,8 +112,8 @@ TEST(Replay, FrameTimesAndScreenSizesOfTheRecordingAreReplayed)
         const Result<void> started = session.Start(s);
         ASSERT_TRUE(started) << started.ErrorText();
         ReplayRecorder recorder;
-        std::string error;
-        ASSERT_TRUE(recorder.Open(tmp / "run.replay", session, 1.0f / 60.0f, error)) << error;
+        const Result<void> recording = recorder.Open(tmp / "run.replay", session, 1.0f / 60.0f);
+        ASSERT_TRUE(recording) << recording.ErrorText();
         Scene& scene = session.GetScene();
         for (int frame = 0; frame < 900; ++frame) {
             if (frame == 300) {
@@ -132,7 +132,8 @@ TEST(Replay, FrameTimesAndScreenSizesOfTheRecordingAreReplayed)
             session.Step(dt);
             recorder.RecordFrame(dt, screen, scene.input.FrameEvents());
         }
-        ASSERT_TRUE(recorder.Close(error)) << error;
+        const Result<void> closed = recorder.Close();
+        ASSERT_TRUE(closed) << closed.ErrorText();
         Settings::Instance().OpenInMemory();
         SdkRecorder::SetDataDir("");
     }
@@ -164,9 +165,8 @@ TEST(Replay, HeaderAndFramesComeBackBitForBit)
     f.events = {{PointerAction::Down, {0.1f, 1e-7f}}, {PointerAction::Move, {-3.75f, 1234.5678f}},
                 {PointerAction::Up, {270.33333f, 0.0f}}};
     const std::string text = r.HeaderLine() + "\n" + Replay::FrameLine(f) + "\n" + Replay::EndLine(40) + "\n";
-    std::string error;
-    const auto back = Replay::Parse("r", text, error);
-    ASSERT_TRUE(back) << error;
+    const auto back = Replay::Parse("r", text);
+    ASSERT_TRUE(back) << back.ErrorText();
     EXPECT_EQ(back->seed, r.seed);
     EXPECT_EQ(std::memcmp(&back->dt, &r.dt, sizeof r.dt), 0);
     EXPECT_EQ(back->screen, r.screen);
@@ -200,28 +200,29 @@ TEST(Replay, AMalformedFileIsRefusedWithItsLine)
     };
     const Case cases[] = {
         {"empty", "", "r: empty"},
-        {"not json", "hello\n", "r:1: not a line of JSON"},
-        {"not a replay", R"({"frames":[]})" "\n", "r:1: not a Bridgefront replay"},
-        {"other version", R"({"replay":"bridgefront","version":9})" "\n", "r:1: version"},
-        {"negative seed", R"({"replay":"bridgefront","version":1,"seed":-4})" "\n", "r:1: seed"},
+        {"not json", "hello\n", "r: line 1: not a line of JSON"},
+        {"not a replay", R"({"frames":[]})" "\n", "r: line 1: not a Bridgefront replay"},
+        {"other version", R"({"replay":"bridgefront","version":9})" "\n", "r: line 1: version"},
+        {"negative seed", R"({"replay":"bridgefront","version":1,"seed":-4})" "\n", "r: line 1: seed"},
         {"frame time of none", header.substr(0, header.find("0.0166666675")) + "0" +
                                        header.substr(header.find("0.0166666675") + 12) + "\n{\"end\":3}\n",
-         "r:1: dt: out of range"},
+         "r: line 1: dt: out of range"},
         {"unknown pointer action", header + "\n{\"frame\":2,\"events\":[[\"tap\",1,2]]}\n{\"end\":5}\n",
-         "r:2: events: unknown pointer action \"tap\""},
-        {"event without a position", header + "\n{\"frame\":2,\"events\":[[\"down\",1]]}\n{\"end\":5}\n", "r:2: events"},
+         "r: line 2: events: unknown pointer action \"tap\""},
+        {"event without a position", header + "\n{\"frame\":2,\"events\":[[\"down\",1]]}\n{\"end\":5}\n", "r: line 2: events"},
         {"position not finite", header + "\n{\"frame\":2,\"events\":[[\"down\",1e999,2]]}\n{\"end\":5}\n",
-         "r:2: not a line of JSON"},
-        {"frames out of order", header + "\n{\"frame\":4}\n{\"frame\":3}\n{\"end\":9}\n", "r:3: frame 3 comes after frame 4"},
-        {"frame past the end", header + "\n{\"frame\":9}\n{\"end\":9}\n", "r:3: end: frame 9 lies beyond"},
+         "r: line 2: not a line of JSON"},
+        {"frames out of order", header + "\n{\"frame\":4}\n{\"frame\":3}\n{\"end\":9}\n", "r: line 3: frame 3 comes after frame 4"},
+        {"frame past the end", header + "\n{\"frame\":9}\n{\"end\":9}\n", "r: line 3: end: frame 9 lies beyond"},
         {"cut short", header + "\n{\"frame\":2}\n", "r: the end line is missing"},
-        {"something after the end", header + "\n{\"end\":9}\n{\"frame\":10}\n", "r:3: nothing may follow the end line"},
-        {"unknown key", header + "\n{\"frame\":2,\"speed\":3}\n{\"end\":9}\n", "r:2: unknown key \"speed\""},
+        {"something after the end", header + "\n{\"end\":9}\n{\"frame\":10}\n", "r: line 3: nothing may follow the end line"},
+        {"unknown key", header + "\n{\"frame\":2,\"speed\":3}\n{\"end\":9}\n", "r: line 2: unknown key \"speed\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::string error;
-        EXPECT_FALSE(Replay::Parse("r", c.text, error));
+        const auto replay = Replay::Parse("r", c.text);
+        ASSERT_FALSE(replay);
+        const std::string error = replay.ErrorText();
         EXPECT_EQ(error.rfind(c.expected, 0), 0u) << "got: " << error;
     }
 }
@@ -232,11 +233,12 @@ TEST(Replay, TheProgramRefusesABadRecordingWithExitStatus2)
     std::ofstream(tmp / "garbage.replay") << "{\"replay\":\"bridgefront\",\"version\":1,\"seed\":1,\"dt\":\n";
     const RunResult garbage = RunBinary("--headless --replay " + (tmp / "garbage.replay"));
     EXPECT_EQ(garbage.status, 2);
-    EXPECT_NE(garbage.output.find("garbage.replay:1: not a line of JSON"), std::string::npos) << garbage.output;
+    EXPECT_NE(garbage.output.find("garbage.replay: line 1: not a line of JSON"), std::string::npos) << garbage.output;
 
     // A recording of other content: its fingerprint gives it away.
-    const std::string fingerprint = Replay::ContentFingerprint(kScene);
-    ASSERT_FALSE(fingerprint.empty());
+    const auto fingerprinted = Replay::ContentFingerprint(kScene);
+    ASSERT_TRUE(fingerprinted) << fingerprinted.ErrorText();
+    const std::string fingerprint = *fingerprinted;
     std::ofstream(tmp / "other.replay")
         << R"({"replay":"bridgefront","version":1,"seed":1,"dt":0.0166666675,"screen":[540,960],"level":null,)"
         << "\"content\":\"" << kScene << "\",\"contentHash\":\"" << (fingerprint == "0" ? "1" : "0") << "\",\"settings\":{}}\n"

@@ -73,29 +73,36 @@ void PushInstance(std::vector<float>* data, const DrawItem& item)
 
 }  // namespace
 
-bool GlRenderer::Init(std::string* error)
+Result<void> GlRenderer::Init()
 {
-    std::string ignored;
-    std::string& message = error ? *error : ignored;
     Shutdown();
     if (epoxy_gl_version() < 33) {
-        message = "OpenGL 3.3 or newer is needed, the context offers " + std::to_string(epoxy_gl_version() / 10) +
-                  "." + std::to_string(epoxy_gl_version() % 10);
-        return false;
+        return Error{"", "", "OpenGL 3.3 or newer is needed, the context offers " +
+                                 std::to_string(epoxy_gl_version() / 10) + "." + std::to_string(epoxy_gl_version() % 10)};
     }
-    if (!atlas.Load(BF_FONT_PATH, kFontBakePixels, &message)) {
-        return false;
+    if (Result<void> font = atlas.Load(BF_FONT_PATH, kFontBakePixels); !font) {
+        return font;
     }
-    if (!litProgram.Create("lit", shaders::kLitVertex, shaders::kLitFragment, &message) ||
-        !shadowProgram.Create("shadow", shaders::kShadowVertex, shaders::kShadowFragment, &message) ||
-        !skyProgram.Create("sky", shaders::kSkyVertex, shaders::kSkyFragment, &message) ||
-        !waterProgram.Create("water", shaders::kWaterVertex, shaders::kWaterFragment, &message) ||
-        !waveProgram.Create("waves", shaders::kWaveVertex, shaders::kWaveFragment, &message) ||
-        !particleProgram.Create("particle", shaders::kParticleVertex, shaders::kParticleFragment, &message) ||
-        !textProgram.Create("text", shaders::kTextVertex, shaders::kTextFragment, &message) ||
-        !uiProgram.Create("ui", shaders::kUiVertex, shaders::kUiFragment, &message)) {
-        Shutdown();
-        return false;
+    const struct {
+        GlProgram* program;
+        const char* name;
+        const char* vertex;
+        const char* fragment;
+    } programs[] = {
+        {&litProgram, "lit", shaders::kLitVertex, shaders::kLitFragment},
+        {&shadowProgram, "shadow", shaders::kShadowVertex, shaders::kShadowFragment},
+        {&skyProgram, "sky", shaders::kSkyVertex, shaders::kSkyFragment},
+        {&waterProgram, "water", shaders::kWaterVertex, shaders::kWaterFragment},
+        {&waveProgram, "waves", shaders::kWaveVertex, shaders::kWaveFragment},
+        {&particleProgram, "particle", shaders::kParticleVertex, shaders::kParticleFragment},
+        {&textProgram, "text", shaders::kTextVertex, shaders::kTextFragment},
+        {&uiProgram, "ui", shaders::kUiVertex, shaders::kUiFragment},
+    };
+    for (const auto& p : programs) {
+        if (Result<void> built = p.program->Create(p.name, p.vertex, p.fragment); !built) {
+            Shutdown();
+            return built;
+        }
     }
 
     glGenBuffers(1, &instanceBuffer);
@@ -118,9 +125,8 @@ bool GlRenderer::Init(std::string* error)
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (status != GL_FRAMEBUFFER_COMPLETE) {
-        message = "the shadow map framebuffer is incomplete";
         Shutdown();
-        return false;
+        return Error{"", "", "the shadow map framebuffer is incomplete"};
     }
 
     glGenVertexArrays(1, &emptyVao);
@@ -136,9 +142,8 @@ bool GlRenderer::Init(std::string* error)
     const GLenum waveStatus = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (waveStatus != GL_FRAMEBUFFER_COMPLETE) {
-        message = "the wave framebuffer is incomplete";
         Shutdown();
-        return false;
+        return Error{"", "", "the wave framebuffer is incomplete"};
     }
 
     // Particles: a unit quad per instance, instance data (centre, size, colour) streamed per frame.
@@ -202,12 +207,11 @@ bool GlRenderer::Init(std::string* error)
     glBindTexture(GL_TEXTURE_2D, 0);
 
     if (glGetError() != GL_NO_ERROR) {
-        message = "OpenGL reported an error while setting up the renderer";
         Shutdown();
-        return false;
+        return Error{"", "", "OpenGL reported an error while setting up the renderer"};
     }
     initialised = true;
-    return true;
+    return {};
 }
 
 void GlRenderer::Shutdown()

@@ -11,6 +11,8 @@
 #include "app/render/RenderFrame.h"
 #include "app/render/TextAtlas.h"
 
+#include "platform/core/Result.h"
+
 namespace bf {
 
 // Draws a RenderFrame with OpenGL 3.3 core into the current context's default framebuffer:
@@ -39,7 +41,7 @@ public:
     ~GlRenderer() { Shutdown(); }
 
     // Needs a current GL 3.3 core context. Loads the font at BF_FONT_PATH.
-    bool Init(std::string* error);
+    Result<void> Init();
     void Render(const RenderFrame& frame, glm::ivec2 framebufferSize);
     // The pixels of the last rendered frame (call before swapping buffers): RGBA, top row first.
     std::vector<uint8_t> ReadPixels(glm::ivec2 size) const;

@@ -55,15 +55,16 @@ void NavigationSystem::Bake(Scene& s)
     if (geometry.IsEmpty()) {
         return;
     }
-    std::string error;
-    mesh = NavMesh::Bake(geometry, settings, error);
-    if (!mesh) {
+    auto baked = NavMesh::Bake(geometry, settings);
+    if (!baked) {
+        const std::string error = baked.GetErrors().front().ToString();
         if (error != lastError) {
             Log::Warning("navigation: the walkable colliders gave no mesh: " + error);
         }
         lastError = error;
         return;
     }
+    mesh = std::move(baked).Value();
     ++bakeCount;
     crowd = std::make_unique<NavCrowd>(*mesh, kMaxAgents, 1.0f);
     for (const auto& ref : agents) {

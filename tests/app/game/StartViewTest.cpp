@@ -32,16 +32,17 @@ protected:
         config.hidden = true;
         config.vsync = false;
         config.size = {540, 960};
-        std::string error;
-        ASSERT_TRUE(window.Open(config, &error)) << error << " (this test needs a display, e.g. Xvfb)";
-        ASSERT_TRUE(renderer.Init(&error)) << error;
+        const Result<void> opened = window.Open(config);
+        ASSERT_TRUE(opened) << opened.ErrorText() << " (this test needs a display, e.g. Xvfb)";
+        const Result<void> started = renderer.Init();
+        ASSERT_TRUE(started) << started.ErrorText();
         SessionOptions s;
         s.contentPath = std::string(BF_CONTENT_DIR) + "/scene.json";
         s.dataDir = dataDir.string();
         s.seed = 1;
         s.screenSize = glm::vec2(window.FramebufferSize());
-        const Result<void> started = session.Start(s);
-        ASSERT_TRUE(started) << started.ErrorText();
+        const Result<void> sessionStarted = session.Start(s);
+        ASSERT_TRUE(sessionStarted) << sessionStarted.ErrorText();
     }
     void TearDown() override
     {

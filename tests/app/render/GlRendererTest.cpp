@@ -27,10 +27,11 @@ protected:
         config.hidden = true;
         config.vsync = false;
         config.size = {270, 480};
-        std::string error;
-        ASSERT_TRUE(window->Open(config, &error)) << error << " (these tests need a display, e.g. Xvfb)";
+        const Result<void> opened = window->Open(config);
+        ASSERT_TRUE(opened) << opened.ErrorText() << " (these tests need a display, e.g. Xvfb)";
         renderer = new GlRenderer();
-        ASSERT_TRUE(renderer->Init(&error)) << error;
+        const Result<void> started = renderer->Init();
+        ASSERT_TRUE(started) << started.ErrorText();
     }
     static void TearDownTestSuite()
     {
