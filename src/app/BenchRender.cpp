@@ -8,16 +8,16 @@
 
 #include <epoxy/gl.h>
 
-#include "app/Autoplay.h"
-#include "app/GameSession.h"
 #include "app/SceneRenderer.h"
 #include "app/Window.h"
 #include "app/render/GlRenderer.h"
+#include "bot/Autoplay.h"
 #include "flow/GameComponents.h"
 #include "flow/GameManager.h"
 #include "platform/content/SceneContent.h"
 #include "platform/content/SceneSetup.h"
 #include "platform/log/Log.h"
+#include "session/GameSession.h"
 
 namespace bf {
 namespace {

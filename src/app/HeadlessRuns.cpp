@@ -7,15 +7,15 @@
 #include <optional>
 #include <vector>
 
-#include "app/Autoplay.h"
-#include "app/GameSession.h"
-#include "app/Replay.h"
-#include "app/ReplayRecorder.h"
+#include "bot/Autoplay.h"
 #include "platform/content/SceneContent.h"
 #include "platform/core/Scene.h"
 #include "platform/log/Log.h"
 #include "platform/sdk/SdkRecorder.h"
 #include "platform/storage/Settings.h"
+#include "session/GameSession.h"
+#include "session/Replay.h"
+#include "session/ReplayRecorder.h"
 
 namespace bf {
 namespace {

@@ -7,14 +7,14 @@
 #include <optional>
 #include <thread>
 
-#include "app/Autoplay.h"
-#include "app/GameSession.h"
-#include "app/ReplayRecorder.h"
 #include "app/Png.h"
 #include "app/SceneRenderer.h"
 #include "app/Window.h"
 #include "app/render/GlRenderer.h"
+#include "bot/Autoplay.h"
 #include "platform/core/Scene.h"
+#include "session/GameSession.h"
+#include "session/ReplayRecorder.h"
 
 namespace bf {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/StrokePlanner.h"
+#include "bot/StrokePlanner.h"
 #include "flow/GameComponents.h"
 #include "flow/GameManager.h"
 #include "platform/content/SceneContent.h"

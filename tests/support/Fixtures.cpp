@@ -82,7 +82,8 @@ TempDir::~TempDir()
 void TempDir::Store(const std::vector<std::pair<std::string, int32_t>>& values) const
 {
     Settings& settings = Settings::Instance();
-    settings.Open(Path());
+    const Result<void> opened = settings.Open(Path());
+    ASSERT_TRUE(opened) << opened.ErrorText();
     for (const auto& [key, value] : values) {
         settings.SetInt(key, value);
     }

@@ -7,8 +7,8 @@
 
 #include <glm/glm.hpp>
 
-#include "app/GameSession.h"
 #include "platform/sdk/SdkRecorder.h"
+#include "session/GameSession.h"
 #include "support/Fixtures.h"
 
 namespace bf {

@@ -6,8 +6,8 @@
 
 #include <glm/glm.hpp>
 
-#include "app/Replay.h"
 #include "platform/input/Input.h"
+#include "session/Replay.h"
 
 namespace bf {
 

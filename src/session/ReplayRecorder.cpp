@@ -1,7 +1,7 @@
-#include "app/ReplayRecorder.h"
+#include "session/ReplayRecorder.h"
 
-#include "app/GameSession.h"
 #include "platform/content/SceneContent.h"
+#include "session/GameSession.h"
 
 namespace bf {
 

@@ -1,46 +1,26 @@
-#include <filesystem>
 #include <map>
-#include <random>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "app/Autoplay.h"
+#include "bot/Autoplay.h"
 #include "flow/DataManager.h"
 #include "flow/GameComponents.h"
 #include "flow/GameManager.h"
 #include "platform/core/Scene.h"
-#include "platform/storage/Settings.h"
+#include "support/Fixtures.h"
 #include "support/SceneTestContext.h"
 
 namespace bf {
 namespace {
-namespace fs = std::filesystem;
 
 const std::string kScene = std::string(BF_CONTENT_DIR) + "/scene.json";
 constexpr double kMaxCampaignSeconds = 3600.0;
 
 // A data folder holding stored progress, as an earlier run would have left it.
-class StoredProgress {
+class StoredProgress : public fixture::TempDir {
 public:
-    explicit StoredProgress(const std::map<std::string, int32_t>& values)
-        : dir(fs::temp_directory_path() / ("bf-autoplay-" + std::to_string(std::random_device{}())))
-    {
-        fs::create_directories(dir);
-        Settings::Instance().Open(dir.string());
-        for (const auto& [key, value] : values) {
-            Settings::Instance().SetInt(key, value);
-        }
-    }
-    ~StoredProgress()
-    {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    std::string Path() const { return dir.string(); }
-
-private:
-    fs::path dir;
+    explicit StoredProgress(const std::vector<std::pair<std::string, int32_t>>& values) { Store(values); }
 };
 
 // Steps the scene with the bot at the pointer until it is done or `until` holds.

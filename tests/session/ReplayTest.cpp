@@ -11,16 +11,17 @@
 
 #include <gtest/gtest.h>
 
-#include "support/RunBinary.h"
 #include <sqlite3.h>
 
-#include "app/GameSession.h"
-#include "app/Replay.h"
-#include "app/ReplayRecorder.h"
 #include "flow/GameComponents.h"
 #include "platform/log/Log.h"
 #include "platform/sdk/SdkRecorder.h"
 #include "platform/storage/Settings.h"
+#include "session/GameSession.h"
+#include "session/Replay.h"
+#include "session/ReplayRecorder.h"
+#include "support/Fixtures.h"
+#include "support/RunBinary.h"
 
 namespace bf {
 namespace {
@@ -28,22 +29,7 @@ namespace fs = std::filesystem;
 
 const std::string kScene = std::string(BF_CONTENT_DIR) + "/scene.json";
 
-class TempDir {
-public:
-    TempDir() : dir(fs::temp_directory_path() / ("bf-replay-" + std::to_string(std::random_device{}())))
-    {
-        fs::create_directories(dir);
-    }
-    ~TempDir()
-    {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    std::string operator/(const std::string& name) const { return (dir / name).string(); }
-
-private:
-    fs::path dir;
-};
+using fixture::TempDir;
 
 std::string ReadFile(const std::string& path)
 {

@@ -7,7 +7,7 @@
 
 #include <glm/glm.hpp>
 
-#include "app/StrokePlanner.h"
+#include "bot/StrokePlanner.h"
 
 namespace bf {
 

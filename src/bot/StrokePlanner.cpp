@@ -1,4 +1,4 @@
-#include "app/StrokePlanner.h"
+#include "bot/StrokePlanner.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "app/GameSession.h"
+#include "session/GameSession.h"
 
 #include "flow/GameComponents.h"
 #include "flow/GameManager.h"
@@ -35,7 +35,11 @@ Result<void> GameSession::Start(const SessionOptions& opts)
     }
 
     const std::string dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
-    Settings::Instance().Open(dataDir);
+    // A bad settings file is moved aside and the game starts from defaults; only having no store at
+    // all stops it.
+    if (Result<void> opened = Settings::Instance().Open(dataDir); !opened) {
+        return opened;
+    }
     SdkRecorder::SetDataDir(dataDir);
     Random::Seed(options.seed);
 

@@ -1,4 +1,4 @@
-#include "app/Replay.h"
+#include "session/Replay.h"
 
 #include <cmath>
 #include <cstdio>
