@@ -1,14 +1,15 @@
-#include "towers/Attacker.h"
+#include "towers/ShooterCore.h"
 
 #include "platform/core/Scene.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/random/Random.h"
+#include "towers/Bullet.h"
 #include "towers/FireBall.h"
 #include "towers/ShooterRules.h"
 
 namespace bf {
 
-void Attacker::Start()
+void ShooterCore::Start()
 {
     manager = GetScene().FindWithTag(GameManager::kTag)->GetComponent<GameManager>();
     Transform& ring = rangeCircle->transform;
@@ -17,14 +18,14 @@ void Attacker::Start()
     StartRoutine(ChangeRangeCircleParent());
 }
 
-Routine Attacker::ChangeRangeCircleParent()
+Routine ShooterCore::ChangeRangeCircleParent()
 {
     co_await Wait(kRangeCircleDetachSeconds);
     // From here on the ring stays put while the shooter turns toward its targets.
     rangeCircle->transform.SetParent(nullptr, true);
 }
 
-void Attacker::Update()
+void ShooterCore::Update()
 {
     if (!isActive) {
         return;
@@ -66,7 +67,7 @@ void Attacker::Update()
     }
 }
 
-void Attacker::CheckEnemyInTarget()
+void ShooterCore::CheckEnemyInTarget()
 {
     targetFindingTimer = 0.0f;
     isTargetFinding = false;
@@ -80,13 +81,14 @@ void Attacker::CheckEnemyInTarget()
         }
         return;
     }
-    if (Object* found = FirstUnitInRange(manager->enemies, own, range)) {
+    const std::vector<Ref<Object>>& otherArmy = side == SupporterType::Player ? manager->enemies : manager->players;
+    if (Object* found = FirstUnitInRange(otherArmy, own, range)) {
         target = found;
         state = ShooterState::Attacking;
     }
 }
 
-void Attacker::ShootArrow()
+void ShooterCore::ShootArrow()
 {
     if (!target) {
         return;
@@ -96,12 +98,15 @@ void Attacker::ShootArrow()
     // Parallel to the line to the target as the shooter faces it now; the arrow flies along its forward.
     arrow->transform.SetRotation(GetTransform().GetRotation());
     arrow->transform.SetPosition(arrowSpawnPos->transform.GetPosition());
-    // The player-side arrow keeps the template's side (0: it hurts enemies).
+    // A player-side arrow keeps the template's side (0: it hurts enemies).
+    if (side == SupporterType::Enemy) {
+        arrow->GetComponent<Bullet>()->shooter = Bullet::kShooterEnemySide;
+    }
     shootTimer = 0.0f;
     isFired = true;
 }
 
-void Attacker::ThrowFireBall()
+void ShooterCore::ThrowFireBall()
 {
     Object* aim = target.Get();
     if (!aim) {
@@ -114,21 +119,21 @@ void Attacker::ThrowFireBall()
     const float distance = glm::distance(own, aim->transform.GetPosition());
     auto* fireBall = ball->GetComponent<FireBall>();
     fireBall->manager = manager;
-    fireBall->supporterType = SupporterType::Player;
+    fireBall->supporterType = side;
     ball->GetComponent<RigidBody>()->AddForce(
         FireBallThrowForce(own, arrowSpawnPos->transform.GetPosition(), fireBallForce, distance), ForceMode::Force);
     shootTimer = 0.0f;
     isFired = true;
 }
 
-void Attacker::Death()
+void ShooterCore::Death()
 {
     state = ShooterState::Idle;
     animator->SetInteger(kShooterPoseParameter, kShooterPoseDeath);
     manager->LevelFailed();
 }
 
-void Attacker::DrawCircle()
+void ShooterCore::DrawCircle()
 {
     rangeCircle = BuildRangeRing(GetScene(), *ballPrefab, GetTransform().GetPosition(), range, numberOfPointsInCircle,
                                  rangeMaterial);
