@@ -18,7 +18,9 @@ namespace bf {
 // Draws a RenderFrame with OpenGL 3.3 core into the current context's default framebuffer:
 // shadow map, lit objects, water, sky, see-through objects, particles and glow halos, world-space
 // text, then the UI. It uses ViewMatrix/ProjectionMatrix exactly as the engine's screen queries do,
-// so what WorldToScreenPoint and ScreenPointToRay say matches the picture to the pixel.
+// so what WorldToScreenPoint and ScreenPointToRay say matches the picture to the pixel. The frame and
+// most passes are in GlRenderer.cpp, the shadow pass in GlRendererShadowPass.cpp, the text and UI
+// passes in GlRendererUiPass.cpp.
 class GlRenderer {
 public:
     struct Stats {
@@ -59,6 +61,8 @@ public:
     static constexpr int kWaveTileCells = 64;       // the wave pattern repeats after this many cells
 
 private:
+    static constexpr int kFloatsPerInstance = 20;  // three matrix rows, colour, (glow, 0, 0, 0)
+
     struct FrameView {
         glm::mat4 view{1.0f};
         glm::mat4 projection{1.0f};
