@@ -13,6 +13,7 @@
 #include "flow/GameComponents.h"
 #include "platform/content/SceneContent.h"
 #include "platform/content/SceneSetup.h"
+#include "session/GameFiles.h"
 
 namespace bf {
 namespace {
@@ -25,7 +26,7 @@ int ValidateContent(const AppOptions& options)
     RegisterGameComponents();
     const std::string path = !options.validateFile.empty() ? options.validateFile
                              : !options.content.empty()    ? options.content
-                                                           : SceneContent::DefaultPath();
+                                                           : DefaultScenePath();
     const auto content = SceneContent::Load(path);
     if (content) {
         std::cout << "ok\n";

@@ -17,6 +17,7 @@
 #include "platform/content/SceneContent.h"
 #include "platform/content/SceneSetup.h"
 #include "platform/log/Log.h"
+#include "session/GameFiles.h"
 #include "session/GameSession.h"
 
 namespace bf {
@@ -117,7 +118,7 @@ int RunBenchRender(const AppOptions& options)
         // Pick the level from the content before the session shows one.
         RegisterPlatformComponents();
         RegisterGameComponents();
-        const std::string path = options.content.empty() ? SceneContent::DefaultPath() : options.content;
+        const std::string path = options.content.empty() ? DefaultScenePath() : options.content;
         const auto content = SceneContent::Load(path);
         if (!content) {
             std::cerr << content.ErrorText();

@@ -7,6 +7,7 @@
 #include "platform/random/Random.h"
 #include "platform/sdk/SdkRecorder.h"
 #include "platform/storage/Settings.h"
+#include "session/GameFiles.h"
 
 namespace bf {
 
@@ -22,7 +23,7 @@ Result<void> GameSession::Start(const SessionOptions& opts)
     RegisterPlatformComponents();
     RegisterGameComponents();
 
-    const std::string path = options.contentPath.empty() ? SceneContent::DefaultPath() : options.contentPath;
+    const std::string path = options.contentPath.empty() ? DefaultScenePath() : options.contentPath;
     auto loaded = SceneContent::Load(path);
     if (!loaded) {
         return loaded.GetErrors();

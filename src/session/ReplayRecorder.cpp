@@ -1,6 +1,6 @@
 #include "session/ReplayRecorder.h"
 
-#include "platform/content/SceneContent.h"
+#include "session/GameFiles.h"
 #include "session/GameSession.h"
 
 namespace bf {
@@ -19,7 +19,7 @@ Result<void> ReplayRecorder::Open(const std::string& file, const GameSession& se
     header.dt = dt;
     header.screen = s.screenSize;
     header.level = s.level;
-    header.content = s.contentPath.empty() ? SceneContent::DefaultPath() : s.contentPath;
+    header.content = s.contentPath.empty() ? DefaultScenePath() : s.contentPath;
     auto fingerprint = Replay::ContentFingerprint(header.content);
     if (!fingerprint) {
         return fingerprint.GetErrors();

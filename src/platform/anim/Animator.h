@@ -20,7 +20,7 @@ class Animator final : public ComponentOf<Animator> {
 public:
     static constexpr const char* kTypeName = "Animator";
 
-    std::string controller = "unit";
+    std::string controller;  // a controller registered with the ClipRegistry
     float crossFadeSeconds = 0.15f;
     float speed = 1.0f;
 

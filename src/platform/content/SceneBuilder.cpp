@@ -143,7 +143,7 @@ Object* SceneBuilder::BuildObject(const nlohmann::json& entry, const std::string
                 const nlohmann::json& c = (*components)[i];
                 const std::string cpath = JoinPath(JoinPath(path, "components"), i);
                 // The class is named by "type", or by "component" for a class that has a field of its
-                // own called "type" (a shooter's kind).
+                // own called "type" (a kind of its own).
                 const char* classKey = c.is_object() && c.contains("component") ? "component" : "type";
                 if (!c.is_object() || !c.contains(classKey) || !c[classKey].is_string()) {
                     Error(cpath, "expected a component: an object with a \"type\"");

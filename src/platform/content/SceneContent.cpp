@@ -1,6 +1,5 @@
 #include "platform/content/SceneContent.h"
 
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -26,15 +25,6 @@ std::vector<SceneContent::Check>& CheckList()
 void SceneContent::AddCheck(Check check) { CheckList().push_back(std::move(check)); }
 
 const std::vector<SceneContent::Check>& SceneContent::Checks() { return CheckList(); }
-
-std::string SceneContent::DefaultPath()
-{
-    // Prefer the short relative name when run from the checkout, so messages read content/scene.json.
-    if (std::filesystem::exists("content/scene.json")) {
-        return "content/scene.json";
-    }
-    return std::string(BF_CONTENT_DIR) + "/scene.json";
-}
 
 Result<std::shared_ptr<SceneContent>> SceneContent::Load(const std::string& file, bool checks)
 {

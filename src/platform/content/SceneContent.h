@@ -38,9 +38,6 @@ public:
     const std::string& FileName() const { return fileName; }
     int LevelCount() const;
 
-    // The scene file the game loads unless told otherwise.
-    static std::string DefaultPath();
-
 private:
     Errors ReadMaterials();
 

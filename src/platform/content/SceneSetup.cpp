@@ -56,7 +56,7 @@ Result<void> LoadShape(Component& component, const nlohmann::json& entry)
     params.erase("type");
     params.erase("shape");
     if (filter.shape.empty()) {
-        // No shape: an empty mesh that code fills (the bridge's segments).
+        // No shape: an empty mesh that code fills (meshes built while playing).
         filter.sharedMesh = std::make_shared<Mesh>();
         if (!params.empty()) {
             return Error{"", "", "shape parameters need a \"shape\""};
@@ -65,7 +65,7 @@ Result<void> LoadShape(Component& component, const nlohmann::json& entry)
     }
     auto mesh = ShapeRegistry::Make(filter.shape, params);
     if (!mesh) {
-        // Said as one message at the component's path: shape "island": radius: expected ...
+        // Said as one message at the component's path: shape "cylinder": radius: expected ...
         return Error{"", "", "shape \"" + filter.shape + "\": " + mesh.GetErrors().front().ToString()};
     }
     filter.sharedMesh = std::move(mesh).Value();

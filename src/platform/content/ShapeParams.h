@@ -29,7 +29,7 @@ public:
 
     // A number in (minExclusive, max].
     float Number(const char* name, float fallback, float minExclusive, float max);
-    // Like Number, but zero is allowed (a flat bow, a still flag, a ring without a hole).
+    // Like Number, but zero is allowed (a flat arc, a still wave, a ring without a hole).
     float NonNegative(const char* name, float fallback, float max);
     int Integer(const char* name, int fallback, int min, int max);
     bool Bool(const char* name, bool fallback);

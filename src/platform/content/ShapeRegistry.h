@@ -18,7 +18,7 @@ class ShapeParams;
 // (PrimitiveShapes.h); the game registers its own art the same way.
 //
 // Every shape comes with normals: faceted parts carry their face normal on unshared vertices, smooth
-// parts carry averaged normals. Shapes made of several materials (an island's grass and rock) carry
+// parts carry averaged normals. Shapes made of several materials (grass over rock, say) carry
 // per-vertex colours, which the renderer multiplies with the material colour, so their material is
 // usually white; single-material shapes take the material colour as it is.
 class ShapeRegistry {

@@ -71,7 +71,7 @@ Result<void> CheckSettings(const NavMeshSettings& s)
 // Recast takes these counts as ints: clamp in double first, as a huge setting must not wrap.
 int Cells(double value, double limit) { return int(std::clamp(value, 0.0, limit)); }
 
-// Floors inside a solid (the ground under an island) are closed pockets no agent can reach; left in,
+// Floors inside a solid (the ground under a raised platform) are closed pockets no agent can reach; left in,
 // they would catch destinations and spawn points snapped to the nearest polygon.
 void ClearBuriedFloors(const NavGeometry& geometry, rcCompactHeightfield& chf)
 {

@@ -14,7 +14,7 @@ class dtNavMeshQuery;
 namespace bf {
 
 // A single-tile navigation mesh baked with Recast and queried with Detour. Immutable once baked:
-// crowds hold it by reference, so bake a new one (and new crowds) when the level changes.
+// crowds hold it by reference, so bake a new one (and new crowds) when the ground changes.
 class NavMesh {
 public:
     // Fails for empty, degenerate, unwalkable or oversized input and for settings out of range; bad

@@ -11,8 +11,8 @@
 
 namespace bf {
 
-// Bakes the navigation mesh from the active walkable colliders whenever that set changed (a level was
-// shown), and moves every agent's object with the crowd, turning it along its velocity.
+// Bakes the navigation mesh from the active walkable colliders whenever that set changed (other
+// ground was shown), and moves every agent's object with the crowd, turning it along its velocity.
 class NavigationSystem final : public SceneSystem {
 public:
     static constexpr int kMaxAgents = 256;

@@ -113,7 +113,7 @@ void PhysicsSystem::SyncPlacements()
         if (!c || c->body.IsNone()) {
             continue;
         }
-        // Code may place any body, dynamic ones too (a clone put where a unit fell): a transform that
+        // Code may place any body, dynamic ones too (a clone put where another body fell): a transform that
         // differs from what the world last saw moves the body there, keeping its velocity.
         const Transform& t = c->GetTransform();
         const glm::vec3 p = t.GetPosition();

@@ -1,7 +1,6 @@
 #include "platform/storage/Settings.h"
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <limits>
 
@@ -163,17 +162,6 @@ void Settings::SetInt(const std::string& key, int32_t value)
         }
     }
     sqlite3_finalize(stmt);
-}
-
-std::string DefaultDataDir()
-{
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
-        return (fs::path(xdg) / "bridgefront").string();
-    }
-    if (const char* home = std::getenv("HOME"); home && *home) {
-        return (fs::path(home) / ".local" / "share" / "bridgefront").string();
-    }
-    return "bridgefront-data";
 }
 
 }  // namespace bf

@@ -44,7 +44,4 @@ private:
     std::optional<std::string> movedAside;
 };
 
-// The data folder: --data-dir, else $XDG_DATA_HOME/bridgefront, else ~/.local/share/bridgefront.
-std::string DefaultDataDir();
-
 }  // namespace bf
