@@ -40,9 +40,10 @@ export LIBGL_ALWAYS_SOFTWARE=1
 (cd "$root/build" && ctest --output-on-failure -j "$jobs" --timeout 600)
 
 if [ "${SANITIZE:-1}" != "0" ]; then
-  # The benchmarks measure nothing under the sanitizers; leave them out to keep the pass short.
-  BUILD_DIR="$root/build-asan" "$root/scripts/build.sh" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBF_SANITIZE=ON \
-    -DBF_ASSERTS=ON -DBF_BUILD_BENCH=OFF
+  # Assertions are on (no NDEBUG in a debug build); -O1 with line tables compiles in about half the
+  # time of -O2 and still names every line of a report. The benchmarks measure nothing here.
+  BUILD_DIR="$root/build-asan" "$root/scripts/build.sh" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
+    -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DBF_SANITIZE=ON -DBF_BUILD_BENCH=OFF
   (cd "$root/build-asan" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --output-on-failure -j "$jobs" --timeout 900 -LE window)
 fi
