@@ -142,14 +142,14 @@ double Percentile(std::vector<double> values, double fraction)
 void RunScene(benchmark::State& state)
 {
     const SceneSpec s = SceneFor(int(state.range(0)));
-    std::string error;
     auto bakeStart = std::chrono::steady_clock::now();
-    std::unique_ptr<NavMesh> mesh = NavMesh::Bake(LevelGeometry(s), LevelSettings(s), error);
+    auto baked = NavMesh::Bake(LevelGeometry(s), LevelSettings(s));
     double bakeMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - bakeStart).count();
-    if (!mesh) {
-        state.SkipWithError(error.c_str());
+    if (!baked) {
+        state.SkipWithError(baked.ErrorText().c_str());
         return;
     }
+    std::unique_ptr<NavMesh> mesh = std::move(baked).Value();
     NavCrowd crowd(*mesh, s.agentCount, s.agentRadius);
     PhysicsWorld physics;
     SplitMix random(s.seed);
@@ -302,14 +302,13 @@ void BakeLevelNavMesh(benchmark::State& state)
     NavMeshSettings settings = LevelSettings(s);
     int polygons = 0;
     for (auto _ : state) {
-        std::string error;
-        std::unique_ptr<NavMesh> mesh = NavMesh::Bake(geometry, settings, error);
+        auto mesh = NavMesh::Bake(geometry, settings);
         if (!mesh) {
-            state.SkipWithError(error.c_str());
+            state.SkipWithError(mesh.ErrorText().c_str());
             return;
         }
-        polygons = mesh->PolygonCount();
-        benchmark::DoNotOptimize(mesh.get());
+        polygons = (*mesh)->PolygonCount();
+        benchmark::DoNotOptimize(mesh->get());
     }
     state.counters["polys"] = polygons;
     state.counters["triangles"] = geometry.TriangleCount();

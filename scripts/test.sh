@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the whole test suite. Tests that open a window run under
-# a private Xvfb display started here when there is no display to use.
+# Installs what is missing, checks the layers, builds, and runs the test suites:
+#   1. build/       Release with assertions kept on: the whole suite. Tests that open a window run under
+#                   a private Xvfb display started here when there is no display to use.
+#   2. build-asan/  AddressSanitizer and UndefinedBehaviorSanitizer: the suite without the window tests
+#                   (Mesa's software GL would need leak suppressions of its own).
+# SANITIZE=0 scripts/test.sh skips the second pass.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+jobs="$(nproc 2>/dev/null || echo 2)"
 "$root/scripts/install-deps.sh"
-"$root/scripts/build.sh"
+"$root/scripts/check-layers.sh"
+"$root/scripts/build.sh" -DBF_ASSERTS=ON
 
 xvfb_pid=""
 cleanup() {
@@ -31,5 +37,13 @@ fi
 # Mesa's software renderer: the same pixels on every machine, no GPU needed.
 export LIBGL_ALWAYS_SOFTWARE=1
 
-cd "$root/build"
-ctest --output-on-failure -j "$(nproc 2>/dev/null || echo 2)" --timeout 600
+(cd "$root/build" && ctest --output-on-failure -j "$jobs" --timeout 600)
+
+if [ "${SANITIZE:-1}" != "0" ]; then
+  # Assertions are on (no NDEBUG in a debug build); -O1 with line tables compiles in about half the
+  # time of -O2 and still names every line of a report. The benchmarks measure nothing here.
+  BUILD_DIR="$root/build-asan" "$root/scripts/build.sh" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
+    -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DBF_SANITIZE=ON -DBF_BUILD_BENCH=OFF
+  (cd "$root/build-asan" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --output-on-failure -j "$jobs" --timeout 900 -LE window)
+fi

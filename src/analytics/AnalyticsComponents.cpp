@@ -12,6 +12,7 @@ void RegisterAnalyticsComponents()
 {
     ComponentRegistry::Register<AnalyticsManager>();
     ComponentRegistry::Register<AdjustManager>();
+    LevelReporter::SetFinder([]() -> LevelReporter* { return AnalyticsManager::instance.Get(); });
 }
 
 void ResetAnalyticsStatics()

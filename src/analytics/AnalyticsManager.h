@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+#include "flow/LevelReporter.h"
 #include "platform/core/Behaviour.h"
 #include "platform/sdk/GameAnalyticsSdk.h"
 
@@ -9,7 +10,7 @@ namespace bf {
 
 // Starts the outside analytics services once per run and reports the progress of levels to them. One
 // instance lives for the whole run; a copy that a reloaded scene brings along removes itself.
-class AnalyticsManager final : public BehaviourOf<AnalyticsManager> {
+class AnalyticsManager final : public BehaviourOf<AnalyticsManager>, public LevelReporter {
 public:
     static constexpr const char* kTypeName = "AnalyticsManager";
 
@@ -32,10 +33,10 @@ public:
     void Start() override;
     void OnApplicationPause(bool paused) override;
 
-    void LevelStart(int32_t level, int32_t attempt);
-    void LevelComplete(int32_t level, int32_t attempt);
-    void LevelFail(int32_t level, int32_t attempt);
-    void LevelRetry(int32_t level, int32_t attempt);
+    void LevelStart(int32_t level, int32_t attempt) override;
+    void LevelComplete(int32_t level, int32_t attempt) override;
+    void LevelFail(int32_t level, int32_t attempt) override;
+    void LevelRetry(int32_t level, int32_t attempt) override;
 
     void LogProgressionEvent(ProgressionStatus status, int32_t world, int32_t level);
     void LogProgressionEvent(ProgressionStatus status, int32_t world, int32_t level, int32_t score);

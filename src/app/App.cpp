@@ -13,6 +13,7 @@
 #include "flow/GameComponents.h"
 #include "platform/content/SceneContent.h"
 #include "platform/content/SceneSetup.h"
+#include "session/GameFiles.h"
 
 namespace bf {
 namespace {
@@ -25,15 +26,13 @@ int ValidateContent(const AppOptions& options)
     RegisterGameComponents();
     const std::string path = !options.validateFile.empty() ? options.validateFile
                              : !options.content.empty()    ? options.content
-                                                           : SceneContent::DefaultPath();
-    std::vector<std::string> errors;
-    if (SceneContent::Load(path, errors)) {
+                                                           : DefaultScenePath();
+    const auto content = SceneContent::Load(path);
+    if (content) {
         std::cout << "ok\n";
         return 0;
     }
-    for (const auto& e : errors) {
-        std::cerr << e << '\n';
-    }
+    std::cerr << content.ErrorText();
     return kExitContentError;
 }
 

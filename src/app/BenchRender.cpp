@@ -8,16 +8,17 @@
 
 #include <epoxy/gl.h>
 
-#include "app/Autoplay.h"
-#include "app/GameSession.h"
 #include "app/SceneRenderer.h"
 #include "app/Window.h"
 #include "app/render/GlRenderer.h"
+#include "bot/Autoplay.h"
 #include "flow/GameComponents.h"
 #include "flow/GameManager.h"
 #include "platform/content/SceneContent.h"
 #include "platform/content/SceneSetup.h"
 #include "platform/log/Log.h"
+#include "session/GameFiles.h"
+#include "session/GameSession.h"
 
 namespace bf {
 namespace {
@@ -80,15 +81,14 @@ int RunBenchRender(const AppOptions& options)
     WindowConfig config;
     config.size = {options.width, options.height};
     config.vsync = false;
-    std::string error;
-    if (!window.Open(config, &error)) {
-        std::cerr << "bench-render: cannot open a window: " << error << '\n';
+    if (const Result<void> opened = window.Open(config); !opened) {
+        std::cerr << "bench-render: cannot open a window: " << opened.ErrorText();
         return 1;
     }
     window.SetVsync(false);
     GlRenderer renderer;
-    if (!renderer.Init(&error)) {
-        std::cerr << "bench-render: cannot start the renderer: " << error << '\n';
+    if (const Result<void> started = renderer.Init(); !started) {
+        std::cerr << "bench-render: cannot start the renderer: " << started.ErrorText();
         return 1;
     }
 
@@ -114,25 +114,20 @@ int RunBenchRender(const AppOptions& options)
     s.dataDir = options.dataDir;
     s.seed = options.seed.value_or(1);
     s.screenSize = glm::vec2(window.FramebufferSize());
-    std::vector<std::string> errors;
     {
         // Pick the level from the content before the session shows one.
         RegisterPlatformComponents();
         RegisterGameComponents();
-        const std::string path = options.content.empty() ? SceneContent::DefaultPath() : options.content;
-        auto content = SceneContent::Load(path, errors);
+        const std::string path = options.content.empty() ? DefaultScenePath() : options.content;
+        const auto content = SceneContent::Load(path);
         if (!content) {
-            for (const auto& e : errors) {
-                std::cerr << e << '\n';
-            }
+            std::cerr << content.ErrorText();
             return 2;
         }
-        s.level = options.level.value_or(HeaviestLevel(*content));
+        s.level = options.level.value_or(HeaviestLevel(**content));
     }
-    if (!session.Start(s, errors)) {
-        for (const auto& e : errors) {
-            std::cerr << e << '\n';
-        }
+    if (const Result<void> started = session.Start(s); !started) {
+        std::cerr << started.ErrorText();
         return 2;
     }
     Scene& scene = session.GetScene();

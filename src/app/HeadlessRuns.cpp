@@ -7,15 +7,15 @@
 #include <optional>
 #include <vector>
 
-#include "app/Autoplay.h"
-#include "app/GameSession.h"
-#include "app/Replay.h"
-#include "app/ReplayRecorder.h"
+#include "bot/Autoplay.h"
 #include "platform/content/SceneContent.h"
 #include "platform/core/Scene.h"
 #include "platform/log/Log.h"
 #include "platform/sdk/SdkRecorder.h"
 #include "platform/storage/Settings.h"
+#include "session/GameSession.h"
+#include "session/Replay.h"
+#include "session/ReplayRecorder.h"
 
 namespace bf {
 namespace {
@@ -32,6 +32,13 @@ int Fail(const std::string& message)
     return kExitBadInput;
 }
 
+template <class T>
+int Fail(const Result<T>& result)
+{
+    std::cerr << "bridgefront: " << result.ErrorText();
+    return kExitBadInput;
+}
+
 SessionOptions SessionFrom(const AppOptions& options)
 {
     SessionOptions s;
@@ -45,14 +52,9 @@ SessionOptions SessionFrom(const AppOptions& options)
 
 bool StartSession(GameSession& session, const SessionOptions& s)
 {
-    std::vector<std::string> errors;
-    if (session.Start(s, errors)) {
-        return true;
-    }
-    for (const auto& e : errors) {
-        std::cerr << e << '\n';
-    }
-    return false;
+    const Result<void> started = session.Start(s);
+    std::cerr << started.ErrorText();
+    return started.Ok();
 }
 
 }  // namespace
@@ -67,10 +69,11 @@ int RunHeadlessPlay(const AppOptions& options)
         return kExitBadInput;
     }
     const float dt = float(options.dt);
-    std::string error;
     ReplayRecorder recorder;
-    if (!options.record.empty() && !recorder.Open(options.record, session, dt, error)) {
-        return Fail(error);
+    if (!options.record.empty()) {
+        if (const Result<void> recording = recorder.Open(options.record, session, dt); !recording) {
+            return Fail(recording);
+        }
     }
     std::optional<Autoplay> bot;
     if (options.autoplay) {
@@ -96,8 +99,8 @@ int RunHeadlessPlay(const AppOptions& options)
             bot->AfterFrame(scene);
         }
     }
-    if (!recorder.Close(error)) {
-        std::cerr << "bridgefront: " << error << '\n';
+    if (const Result<void> closed = recorder.Close(); !closed) {
+        std::cerr << "bridgefront: " << closed.ErrorText();
         return kExitGaveUp;
     }
     if (!bot) {
@@ -116,20 +119,19 @@ int RunReplay(const AppOptions& options)
     if (options.autoplay) {
         return Fail("--replay plays the recorded input; it cannot be combined with --autoplay");
     }
-    std::string error;
-    const std::optional<Replay> replay = Replay::Load(options.replay, error);
+    const Result<Replay> replay = Replay::Load(options.replay);
     if (!replay) {
-        return Fail(error);
+        return Fail(replay);
     }
     // The same content, byte for byte, or the run would go elsewhere.
     const std::string content = options.content.empty() ? replay->content : options.content;
-    const std::string fingerprint = Replay::ContentFingerprint(content);
-    if (fingerprint.empty()) {
+    const Result<std::string> fingerprint = Replay::ContentFingerprint(content);
+    if (!fingerprint) {
         return Fail(options.replay + ": the recorded scene file " + content + " cannot be read (use --content)");
     }
-    if (fingerprint != replay->contentHash) {
+    if (*fingerprint != replay->contentHash) {
         return Fail(options.replay + ": recorded with another scene file than " + content + " (fingerprint " +
-                    replay->contentHash + ", this one " + fingerprint + ")");
+                    replay->contentHash + ", this one " + *fingerprint + ")");
     }
 
     // A fresh data folder, so that the stored state at the end is the run's alone; the player's own

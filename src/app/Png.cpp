@@ -14,14 +14,9 @@
 
 namespace bf {
 
-bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba, std::string* error)
+Result<void> WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba)
 {
-    auto fail = [&](const std::string& message) {
-        if (error) {
-            *error = path + ": " + message;
-        }
-        return false;
-    };
+    auto fail = [&](const std::string& message) -> Result<void> { return Error{path, "", message}; };
     if (width <= 0 || height <= 0) {
         return fail("cannot write an image of " + std::to_string(width) + "x" + std::to_string(height) + " pixels");
     }
@@ -33,7 +28,7 @@ bool WritePng(const std::string& path, int width, int height, const std::vector<
     if (!stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4)) {
         return fail(errno ? std::strerror(errno) : "the file could not be written");
     }
-    return true;
+    return {};
 }
 
 }  // namespace bf

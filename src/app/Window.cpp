@@ -6,24 +6,19 @@
 
 namespace bf {
 
-bool Window::Open(const WindowConfig& config, std::string* error)
+Result<void> Window::Open(const WindowConfig& config)
 {
-    auto fail = [&](const std::string& what) {
-        if (error) {
-            *error = what + ": " + SDL_GetError();
-        }
+    auto fail = [&](const std::string& what) -> Result<void> {
+        Error error{"", "", what + ": " + SDL_GetError()};
         Close();
-        return false;
+        return error;
     };
     Close();
     // One touch is one pointer: no mouse events made up from touches, no touches made up from the mouse.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        if (error) {
-            *error = std::string("SDL video: ") + SDL_GetError();
-        }
-        return false;
+        return Error{"", "", std::string("SDL video: ") + SDL_GetError()};
     }
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= config.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
@@ -59,7 +54,7 @@ bool Window::Open(const WindowConfig& config, std::string* error)
     SDL_GL_MakeCurrent(window, context);
     fullscreen = config.fullscreen;
     SetVsync(config.vsync);
-    return true;
+    return {};
 }
 
 void Window::Close()

@@ -9,6 +9,8 @@
 
 struct SDL_Window;
 
+#include "platform/core/Result.h"
+
 namespace bf {
 
 struct WindowConfig {
@@ -28,7 +30,7 @@ public:
     Window& operator=(const Window&) = delete;
     ~Window() { Close(); }
 
-    bool Open(const WindowConfig& config, std::string* error);
+    Result<void> Open(const WindowConfig& config);
     void Close();
     bool IsOpen() const { return window != nullptr; }
 

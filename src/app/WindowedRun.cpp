@@ -7,14 +7,14 @@
 #include <optional>
 #include <thread>
 
-#include "app/Autoplay.h"
-#include "app/GameSession.h"
-#include "app/ReplayRecorder.h"
 #include "app/Png.h"
 #include "app/SceneRenderer.h"
 #include "app/Window.h"
 #include "app/render/GlRenderer.h"
+#include "bot/Autoplay.h"
 #include "platform/core/Scene.h"
+#include "session/GameSession.h"
+#include "session/ReplayRecorder.h"
 
 namespace bf {
 namespace {
@@ -63,14 +63,13 @@ int RunWindowed(const AppOptions& options)
     config.size = {options.width, options.height};
     config.vsync = options.vsync;
     config.hidden = !options.screenshot.empty() && options.frames >= 0;
-    std::string error;
-    if (!window.Open(config, &error)) {
-        std::cerr << "bridgefront: cannot open a window: " << error << '\n';
+    if (const Result<void> opened = window.Open(config); !opened) {
+        std::cerr << "bridgefront: cannot open a window: " << opened.ErrorText();
         return 1;
     }
     GlRenderer renderer;
-    if (!renderer.Init(&error)) {
-        std::cerr << "bridgefront: cannot start the renderer: " << error << '\n';
+    if (const Result<void> started = renderer.Init(); !started) {
+        std::cerr << "bridgefront: cannot start the renderer: " << started.ErrorText();
         return 1;
     }
 
@@ -81,11 +80,8 @@ int RunWindowed(const AppOptions& options)
     s.seed = options.seed.value_or(uint64_t(Clock::now().time_since_epoch().count()));
     s.level = options.level;
     s.screenSize = glm::vec2(window.FramebufferSize());
-    std::vector<std::string> errors;
-    if (!session.Start(s, errors)) {
-        for (const auto& e : errors) {
-            std::cerr << e << '\n';
-        }
+    if (const Result<void> started = session.Start(s); !started) {
+        std::cerr << started.ErrorText();
         return 2;
     }
 
@@ -93,8 +89,10 @@ int RunWindowed(const AppOptions& options)
     PrimaryPointer pointer;
     Scene* scene = &session.GetScene();
     ReplayRecorder recorder;
-    if (!options.record.empty() && !recorder.Open(options.record, session, float(options.dt), error)) {
-        std::cerr << "bridgefront: " << error << '\n';
+    if (const Result<void> recording = options.record.empty() ? Result<void>()
+                                                               : recorder.Open(options.record, session, float(options.dt));
+        !recording) {
+        std::cerr << "bridgefront: " << recording.ErrorText();
         return 2;
     }
     std::optional<Autoplay> bot;
@@ -159,8 +157,9 @@ int RunWindowed(const AppOptions& options)
         renderer.Render(sceneRenderer.Describe(*scene, dt), size);
         const bool last_frame = options.frames >= 0 && frame + 1 == options.frames;
         if (last_frame && !options.screenshot.empty()) {
-            if (!WritePng(options.screenshot, size.x, size.y, renderer.ReadPixels(size), &error)) {
-                std::cerr << "bridgefront: " << error << '\n';
+            if (const Result<void> written = WritePng(options.screenshot, size.x, size.y, renderer.ReadPixels(size));
+                !written) {
+                std::cerr << "bridgefront: " << written.ErrorText();
                 return 1;
             }
         }
@@ -176,8 +175,8 @@ int RunWindowed(const AppOptions& options)
             }
         }
     }
-    if (!recorder.Close(error)) {
-        std::cerr << "bridgefront: " << error << '\n';
+    if (const Result<void> closed = recorder.Close(); !closed) {
+        std::cerr << "bridgefront: " << closed.ErrorText();
         return 1;
     }
     if (bot) {

@@ -1,11 +1,13 @@
 #include "flow/GameComponents.h"
 
+#include "art/GameArt.h"
 #include "flow/DataManager.h"
 
 namespace bf {
 
 void RegisterGameComponents()
 {
+    RegisterGameArt();
     RegisterFlowComponents();
     RegisterBridgeComponents();
     RegisterUnitComponents();

@@ -2,8 +2,8 @@
 
 namespace bf {
 
-// Every behaviour of the game, by its content name, and the operations that on-screen controls and
-// content checks may name. Safe to call more than once.
+// Every behaviour of the game, by its content name, the operations that on-screen controls and
+// content checks may name, and the game's shapes and clips (art/). Safe to call more than once.
 void RegisterGameComponents();
 
 // Back to what a fresh process holds: the static game state and the analytics singletons. Tests use

@@ -5,10 +5,10 @@
 #include <optional>
 #include <string>
 
-#include "analytics/AnalyticsManager.h"
 #include "flow/DataManager.h"
 #include "flow/GameManager.h"
 #include "flow/Level.h"
+#include "flow/LevelReporter.h"
 #include "flow/PlayerIsland.h"
 #include "platform/core/Scene.h"
 #include "platform/log/Log.h"
@@ -44,7 +44,7 @@ const glm::vec4 kUnaffordableColor{0.5f, 0.5f, 0.5f, 1.0f};
 // Shown instead of a price once the army cannot grow any further.
 constexpr const char* kMaxArmyPriceText = "MAX";
 
-AnalyticsManager* Analytics() { return AnalyticsManager::instance.Get(); }
+LevelReporter* Analytics() { return LevelReporter::Find(); }
 
 void SetActiveIfSet(const Ref<Object>& object, bool active)
 {
@@ -151,7 +151,7 @@ void GameManager::LoadLevel()
         ++DataManager::attempt;
         // The lost level object comes back, whatever the stored counter would choose now.
         ShowLevel(DataManager::activeLevel);
-        if (AnalyticsManager* analytics = Analytics()) {
+        if (LevelReporter* analytics = Analytics()) {
             analytics->LevelRetry(DataManager::level, DataManager::attempt);
         }
         return;
@@ -186,7 +186,7 @@ Routine GameManager::FindIslands()
     co_await Wait(kPlayerIslandSearchSeconds);
     playerIsland = GetScene().FindWithTag(PlayerIsland::kTag);
     LoadSoldiers();
-    if (AnalyticsManager* analytics = Analytics()) {
+    if (LevelReporter* analytics = Analytics()) {
         analytics->LevelStart(DataManager::level, DataManager::attempt);
     }
 }
@@ -244,7 +244,7 @@ Routine GameManager::ShowLevelSuccessPanel()
     camState = CameraState::LevelWin;
     UpdateCamera();
     panelLevelSuccess->SetActive(true);
-    if (AnalyticsManager* analytics = Analytics()) {
+    if (LevelReporter* analytics = Analytics()) {
         analytics->LevelComplete(DataManager::level, DataManager::attempt);
     }
 }
@@ -266,7 +266,7 @@ Routine GameManager::ShowLevelFailPanel()
         UpdateCamera();
     }
     panelLevelFail->SetActive(true);
-    if (AnalyticsManager* analytics = Analytics()) {
+    if (LevelReporter* analytics = Analytics()) {
         analytics->LevelFail(DataManager::level, DataManager::attempt);
     }
     co_await Wait(kFailPanelHoldSeconds);

@@ -1,81 +1,21 @@
 #pragma once
-#include <cstdint>
-#include <memory>
-
-#include "flow/GameManager.h"
-#include "platform/anim/Animator.h"
-#include "platform/core/Behaviour.h"
-#include "platform/render/Material.h"
-#include "towers/AttackerType.h"
+#include "towers/ShooterCore.h"
+#include "units/Killable.h"
 
 namespace bf {
 
-// A player-side shooter on a tower: from the start of the enemy march until the level ends it takes
-// the first enemy that comes within range, faces it and fires arrows or fireballs at a fixed rhythm.
-class Attacker final : public BehaviourOf<Attacker> {
+// A player-side shooter on a tower: it aims at the enemies, and its arrows and fireballs hurt them.
+class Attacker final : public ComponentOf<Attacker, ShooterCore>, public Killable {
 public:
     static constexpr const char* kTypeName = "Attacker";
 
-    enum class ShooterState : int32_t {
-        Attacking = 0,
-        Idle = 1,
-        Aiming = 2,  // never entered
-    };
-
-    Ref<Object> rangeCircle;  // authored as a child; detached 0.5 s after start
-    Ref<Object> bullet;  // template: an arrow for archers, a fireball for wizards
-    float range = 5.0f;  // world units, straight-line 3D; also the ring's horizontal scale
-    Ref<Object> target;  // may be none
-    Ref<GameManager> manager;
-    ShooterState state = ShooterState::Idle;
-    Ref<Object> arrowSpawnPos;  // child of the shooter, so it turns with it
-    Ref<Animator> animator;
-    AttackerType type = AttackerType::Archer;
-    Ref<Object> bodyMesh;  // no operation reads it
-    Ref<Object> ballPrefab;  // template of one marker of the procedural ring
-    int32_t numberOfPointsInCircle = 100;
-    std::shared_ptr<Material> rangeMaterial;
-    float shootDelay = 0.2f;  // seconds
-    float shootTimer = 0.0f;
-    float targetFindingTimer = 0.0f;
-    bool isTargetFinding = true;
-    bool isActive = true;
     float aimTimer = 0.0f;  // no operation reads or writes it
-    bool isFired = false;
     bool isAimAnimPlaying = false;  // no operation reads or writes it
-    float fireBallForce = 100.0f;  // strength factor of fireball throws
 
-    void Fields(FieldVisitor& v) override
-    {
-        v("rangeCircle", rangeCircle);
-        v.Template("bullet", bullet);
-        v("range", range);
-        v("arrowSpawnPos", arrowSpawnPos);
-        v("animator", animator);
-        // A content entry's "type" key names its component class, so this one field is authored under
-        // another name.
-        v("type", type);
-        v("bodyMesh", bodyMesh);
-        v.Template("ballPrefab", ballPrefab);
-        v("rangeMaterial", rangeMaterial);
-        v("shootDelay", shootDelay);
-        v("fireBallForce", fireBallForce);
-    }
+    Attacker() : ComponentOf(SupporterType::Player) {}
 
-    void Start() override;
-    void Update() override;
-
-    // Plays the death pose and fails the level.
-    void Death();
-    // A content tool for level designers (bound to the control action "Attacker.DrawCircle"): builds a
-    // ring of `ballPrefab` markers in place of the authored one. Play never calls it.
-    void DrawCircle();
-
-private:
-    void CheckEnemyInTarget();
-    void ShootArrow();
-    void ThrowFireBall();
-    Routine ChangeRangeCircleParent();
+    // An enemy that reaches it kills it (units/Killable.h).
+    void Death() override { ShooterCore::Death(); }
 };
 
 }  // namespace bf

@@ -9,7 +9,7 @@
 #include "platform/core/Scene.h"
 #include "platform/log/Log.h"
 #include "platform/random/Random.h"
-#include "towers/Attacker.h"
+#include "units/Killable.h"
 #include "units/RagdollSwap.h"
 #include "units/UnitBody.h"
 
@@ -99,7 +99,7 @@ Routine Enemy::KillShooter()
 {
     co_await Wait(kShooterKillSeconds);
     // The shooter's death loses the level.
-    attacker->GetComponent<Attacker>()->Death();
+    attacker->GetComponent<Killable>()->Death();
 }
 
 void Enemy::StopWalk()
@@ -153,9 +153,7 @@ Routine Enemy::KillEnemy()
     manager->CheckGameStatus();
     RagdollCarry carry;
     carry.arrow = hittedArrow.Get();
-    Object& ragdoll = SpawnRagdoll(*manager, GetObject(), *bodyMesh, carry, DataManager::force);
-    DropCoins();
-    RetireUnit(GetObject(), ragdoll);
+    ReplaceWithRagdoll(*manager, GetObject(), *bodyMesh, carry, DataManager::force, coinsToGenerate);
 }
 
 void Enemy::Hit(glm::vec3 pos, Object& bullet)
@@ -175,9 +173,7 @@ void Enemy::Hit(glm::vec3 pos, Object& bullet)
         LeaveArmy();
         manager->CheckGameStatus();
         const glm::vec3 impulse = kArrowImpulse * bullet.transform.Forward();
-        Object& ragdoll = SpawnRagdoll(*manager, GetObject(), *bodyMesh, RagdollCarry{&drip, &bullet}, impulse);
-        DropCoins();
-        RetireUnit(GetObject(), ragdoll);
+        ReplaceWithRagdoll(*manager, GetObject(), *bodyMesh, RagdollCarry{&drip, &bullet}, impulse, coinsToGenerate);
     } else {
         ShrinkUnit(GetTransform());
     }
@@ -200,9 +196,7 @@ void Enemy::HitFireball()
         const glm::vec3 impulse = kFireballImpulseStep * glm::vec3(float(i), float(j), float(k));
         RagdollCarry carry;
         carry.arrow = hittedArrow.Get();
-        Object& ragdoll = SpawnRagdoll(*manager, GetObject(), *bodyMesh, carry, impulse);
-        DropCoins();
-        RetireUnit(GetObject(), ragdoll);
+        ReplaceWithRagdoll(*manager, GetObject(), *bodyMesh, carry, impulse, coinsToGenerate);
     } else {
         ShrinkUnit(GetTransform());
     }
@@ -211,8 +205,6 @@ void Enemy::HitFireball()
 void Enemy::SetAnimation(int32_t value) { animator->SetInteger(kUnitAnimationParameter, value); }
 
 void Enemy::LeaveArmy() { std::erase(manager->enemies, Ref<Object>(&GetObject())); }
-
-void Enemy::DropCoins() { manager->UpdateCoin(GetTransform().GetPosition(), coinsToGenerate); }
 
 void Enemy::ShowHealth() { txtHealthCount->text = std::to_string(healthCount); }
 

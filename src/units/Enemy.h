@@ -91,7 +91,6 @@ private:
     Routine KillEnemy();
     void SetAnimation(int32_t value);
     void LeaveArmy();
-    void DropCoins();
     void ShowHealth();
 };
 

@@ -143,8 +143,7 @@ Routine Player::KillPlayer()
     co_await Wait(kPunchSeconds);
     manager->CheckGameStatus();
     // The impulse of the latest melee contact anywhere, which need not be the one that killed us.
-    Object& ragdoll = SpawnRagdoll(*manager, GetObject(), *bodyMesh, RagdollCarry{}, DataManager::force);
-    RetireUnit(GetObject(), ragdoll);
+    ReplaceWithRagdoll(*manager, GetObject(), *bodyMesh, RagdollCarry{}, DataManager::force);
 }
 
 void Player::Hit(glm::vec3 pos, Object& bullet)
@@ -160,8 +159,7 @@ void Player::Hit(glm::vec3 pos, Object& bullet)
         LeaveArmy();
         manager->CheckGameStatus();
         const glm::vec3 impulse = kArrowImpulse * bullet.transform.Forward();
-        Object& ragdoll = SpawnRagdoll(*manager, GetObject(), *bodyMesh, RagdollCarry{&drip, &bullet}, impulse);
-        RetireUnit(GetObject(), ragdoll);
+        ReplaceWithRagdoll(*manager, GetObject(), *bodyMesh, RagdollCarry{&drip, &bullet}, impulse);
     } else {
         ShrinkUnit(GetTransform());
     }
@@ -182,8 +180,7 @@ void Player::HitFireball()
         const int32_t j = Random::Range(3, 6);
         const int32_t k = Random::Range(-2, 2);
         const glm::vec3 impulse = kFireballImpulseStep * glm::vec3(float(i), float(j), float(k));
-        Object& ragdoll = SpawnRagdoll(*manager, GetObject(), *bodyMesh, RagdollCarry{}, impulse);
-        RetireUnit(GetObject(), ragdoll);
+        ReplaceWithRagdoll(*manager, GetObject(), *bodyMesh, RagdollCarry{}, impulse);
     } else {
         ShrinkUnit(GetTransform());
     }

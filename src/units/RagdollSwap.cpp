@@ -22,8 +22,6 @@ void CollectRenderers(const Object& object, std::vector<Renderer*>& out)
     }
 }
 
-}  // namespace
-
 Object& SpawnRagdoll(GameManager& manager, Object& unit, const Object& unitBodyMesh, RagdollCarry carry,
                      glm::vec3 impulse)
 {
@@ -56,6 +54,17 @@ void RetireUnit(Object& unit, Object& ragdoll)
     Scene& scene = unit.GetScene();
     scene.Destroy(&unit);
     scene.Destroy(&ragdoll, kRagdollLifeSeconds);
+}
+
+}  // namespace
+
+void ReplaceWithRagdoll(GameManager& manager, Object& unit, const Object& unitBodyMesh, RagdollCarry carry,
+                        glm::vec3 impulse, int32_t coinsToDrop)
+{
+    Object& ragdoll = SpawnRagdoll(manager, unit, unitBodyMesh, carry, impulse);
+    // From the unit, which is still standing: the coins scatter around where it died.
+    manager.UpdateCoin(unit.transform.GetPosition(), coinsToDrop);
+    RetireUnit(unit, ragdoll);
 }
 
 }  // namespace bf

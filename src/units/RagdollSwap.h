@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include <glm/glm.hpp>
 
 namespace bf {
@@ -14,14 +16,11 @@ struct RagdollCarry {
     Object* arrow = nullptr;  // the arrow stuck in the unit
 };
 
-// The first half of the swap shared by both armies: a clone of the controller's ragdoll where the unit
-// stands, the carried objects moved onto its body, the unit's material on its renderers and the
-// impulse on its body. The unit itself is left standing, since an enemy still drops its coins from it;
-// end it with RetireUnit.
-Object& SpawnRagdoll(GameManager& manager, Object& unit, const Object& unitBodyMesh, RagdollCarry carry,
-                     glm::vec3 impulse);
-
-// The unit goes at the end of this frame, its ragdoll kRagdollLifeSeconds later.
-void RetireUnit(Object& unit, Object& ragdoll);
+// How every death of either army ends, whatever the blow: a clone of the controller's ragdoll where
+// the unit stands, the carried objects moved onto its body, the unit's material on its renderers and
+// the impulse on its body; then a dead enemy's coins (`coinsToDrop`, none for a soldier) drop from
+// where it stood; then the unit goes at the end of this frame, its ragdoll kRagdollLifeSeconds later.
+void ReplaceWithRagdoll(GameManager& manager, Object& unit, const Object& unitBodyMesh, RagdollCarry carry,
+                        glm::vec3 impulse, int32_t coinsToDrop = 0);
 
 }  // namespace bf

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/Fixtures.h"
+
 // The test reads the files back with the library's own decoder.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -16,15 +18,6 @@
 namespace bf {
 namespace {
 
-std::filesystem::path TempDir()
-{
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("bf_png_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-
 TEST(Png, RoundTripKeepsSizeAndPixels)
 {
     const int width = 5, height = 3;
@@ -32,9 +25,10 @@ TEST(Png, RoundTripKeepsSizeAndPixels)
     for (size_t i = 0; i < rgba.size(); ++i) {
         rgba[i] = static_cast<uint8_t>(i * 37 + 11);
     }
-    const auto path = TempDir() / "shot.png";
-    std::string error;
-    ASSERT_TRUE(WritePng(path.string(), width, height, rgba, &error)) << error;
+    const fixture::TempDir tmp;
+    const auto path = std::filesystem::path(tmp.Path()) / "shot.png";
+    const Result<void> written = WritePng(path.string(), width, height, rgba);
+    ASSERT_TRUE(written) << written.ErrorText();
     ASSERT_TRUE(std::filesystem::exists(path));
 
     int w = 0, h = 0, channels = 0;
@@ -56,7 +50,8 @@ TEST(Png, BadInputIsReportedWithThePath)
         size_t bytes;
         std::string expected;
     };
-    const std::string dir = TempDir().string();
+    const fixture::TempDir tmp;
+    const std::string dir = tmp.Path();
     const std::vector<Case> cases = {
         {dir + "/missing/folder/shot.png", 4, 4, four.size(), "missing/folder/shot.png"},
         {dir + "/short.png", 4, 4, four.size() - 1, "expected 64 bytes"},
@@ -65,9 +60,10 @@ TEST(Png, BadInputIsReportedWithThePath)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
-        std::string error;
-        EXPECT_FALSE(WritePng(c.path, c.width, c.height, std::vector<uint8_t>(four.begin(), four.begin() + c.bytes), &error));
-        EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+        const Result<void> written =
+            WritePng(c.path, c.width, c.height, std::vector<uint8_t>(four.begin(), four.begin() + c.bytes));
+        EXPECT_FALSE(written);
+        EXPECT_NE(written.ErrorText().find(c.expected), std::string::npos) << written.ErrorText();
         EXPECT_FALSE(std::filesystem::exists(c.path));
     }
     std::filesystem::remove_all(dir);

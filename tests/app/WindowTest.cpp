@@ -14,8 +14,8 @@ protected:
         WindowConfig config;
         config.hidden = true;
         config.size = {200, 400};
-        std::string error;
-        ASSERT_TRUE(window.Open(config, &error)) << error << " (these tests need a display, e.g. Xvfb)";
+        const Result<void> opened = window.Open(config);
+        ASSERT_TRUE(opened) << opened.ErrorText() << " (these tests need a display, e.g. Xvfb)";
         window.PollEvents();  // whatever the window system said on opening
         pixels = glm::vec2(window.FramebufferSize());
         points = glm::vec2(window.WindowSize());
@@ -168,11 +168,11 @@ TEST_F(WindowTest, OpensAgainAfterClosing)
     window.Close();
     EXPECT_FALSE(window.IsOpen());
     EXPECT_EQ(window.FramebufferSize(), glm::ivec2(0));
-    std::string error;
     WindowConfig config;
     config.hidden = true;
     config.msaaSamples = 4;  // falls back when the display cannot
-    ASSERT_TRUE(window.Open(config, &error)) << error;
+    const Result<void> opened = window.Open(config);
+    ASSERT_TRUE(opened) << opened.ErrorText();
     EXPECT_GT(window.FramebufferSize().x, 0);
     window.SetVsync(false);
     EXPECT_FALSE(window.IsVsync());

@@ -1,4 +1,3 @@
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -7,40 +6,16 @@
 #include <nlohmann/json.hpp>
 
 #include "bridge/BridgeTestScene.h"
-#include "flow/GameComponents.h"
-#include "platform/content/ComponentRegistry.h"
-#include "platform/content/SceneContent.h"
+#include "support/Fixtures.h"
 
 namespace bf {
 namespace {
 
 using nlohmann::json;
 
-json Fixture()
-{
-    std::ifstream in(std::string(BF_TEST_FIXTURES) + "/" + bridgetest::kFixture);
-    return json::parse(in);
-}
-
-json& Template(json& doc, const std::string& name)
-{
-    for (json& t : doc["templates"]) {
-        if (t["name"] == name) {
-            return t;
-        }
-    }
-    throw std::runtime_error("no template " + name);
-}
-
-json& ComponentOf(json& object, const std::string& type)
-{
-    for (json& c : object["components"]) {
-        if (c["type"] == type) {
-            return c;
-        }
-    }
-    throw std::runtime_error("no component " + type);
-}
+json Fixture() { return fixture::Read(bridgetest::kFixture); }
+using fixture::ComponentOf;
+using fixture::Template;
 
 void EraseComponent(json& object, const std::string& type)
 {
@@ -55,14 +30,7 @@ void EraseComponent(json& object, const std::string& type)
 
 json& Manager(json& doc) { return ComponentOf(doc["objects"][0], "GameManager"); }
 
-std::vector<std::string> Errors(const json& doc)
-{
-    RegisterPlatformComponents();
-    RegisterGameComponents();
-    std::vector<std::string> errors;
-    SceneContent::Parse("bridge.json", doc.dump(), errors);
-    return errors;
-}
+std::vector<std::string> Errors(const json& doc) { return fixture::Faults(doc, "bridge.json"); }
 
 TEST(BridgeContent, TheFixtureIsClean) { EXPECT_EQ(Errors(Fixture()), std::vector<std::string>{}); }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/Fixtures.h"
 #include "support/RunBinary.h"
 
 #include <array>
@@ -15,13 +16,6 @@ namespace fs = std::filesystem;
 using bf::RunBinary;
 using bf::RunResult;
 
-fs::path TempDir()
-{
-    fs::path dir = fs::temp_directory_path() / ("bf-cli-" + std::to_string(std::random_device{}()));
-    fs::create_directories(dir);
-    return dir;
-}
-
 TEST(CommandLine, HelpListsTheFlags)
 {
     const RunResult r = RunBinary("--help");
@@ -34,7 +28,8 @@ TEST(CommandLine, HelpListsTheFlags)
 
 TEST(CommandLine, ValidateContentPrintsOkOrTheFaultsWithExitStatus2)
 {
-    const fs::path dir = TempDir();
+    const bf::fixture::TempDir tmp;
+    const fs::path dir = tmp.Path();
     const fs::path bad = dir / "broken.json";
     std::ofstream(bad) << R"({"levels": [{"name": "L", "objects": [{"name": "E", "components": [{"type": "Renderer", "castsShadow": 3}]}]}]})";
     const RunResult broken = RunBinary("--validate-content " + bad.string());

@@ -1,28 +1,18 @@
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "flow/GameComponents.h"
-#include "platform/content/SceneContent.h"
-#include "platform/content/SceneSetup.h"
+#include "support/Fixtures.h"
 
 namespace bf {
 namespace {
 
 using nlohmann::json;
 
-json RealScene()
-{
-    std::ifstream in(std::string(BF_CONTENT_DIR) + "/scene.json");
-    std::stringstream text;
-    text << in.rdbuf();
-    return json::parse(text.str());
-}
+json RealScene() { return fixture::ReadRealScene(); }
 
 // Index, in a level's enemy island, of the first child made from a template of that name.
 size_t ChildFromTemplate(const json& island, const std::string& prefab)
@@ -50,20 +40,15 @@ size_t ChildNamed(const json& parent, const std::string& name)
 
 std::vector<std::string> Faults(const json& doc)
 {
-    RegisterPlatformComponents();
-    RegisterGameComponents();
-    std::vector<std::string> errors;
-    EXPECT_FALSE(SceneContent::Parse("content/scene.json", doc.dump(), errors)) << "the broken file loaded";
-    return errors;
+    const std::vector<std::string> faults = fixture::Faults(doc, "content/scene.json");
+    EXPECT_FALSE(faults.empty()) << "the broken file loaded";
+    return faults;
 }
 
 TEST(BrokenScene, TheRealSceneLoads)
 {
-    RegisterPlatformComponents();
-    RegisterGameComponents();
-    std::vector<std::string> errors;
-    EXPECT_TRUE(SceneContent::Parse("content/scene.json", RealScene().dump(), errors))
-        << (errors.empty() ? "" : errors.front());
+    const std::vector<std::string> faults = fixture::Faults(RealScene(), "content/scene.json");
+    EXPECT_TRUE(faults.empty()) << faults.front();
 }
 
 // A copy of the real scene with one level broken: the report names the file, the level and the field.

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/StrokePlanner.h"
+#include "bot/StrokePlanner.h"
 #include "flow/GameComponents.h"
 #include "flow/GameManager.h"
 #include "platform/content/SceneContent.h"
@@ -26,9 +26,8 @@ int LevelCount()
     // Run on its own (ctest starts each test in a process of its own) nothing has registered yet.
     RegisterPlatformComponents();
     RegisterGameComponents();
-    std::vector<std::string> errors;
-    const auto content = SceneContent::Load(kScene, errors);
-    return content ? content->LevelCount() : 0;
+    const auto content = SceneContent::Load(kScene);
+    return content ? (*content)->LevelCount() : 0;
 }
 
 bool Under(const Object* object, const Object* root)

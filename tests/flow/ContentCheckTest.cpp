@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "flow/FlowTestSupport.h"
-#include "flow/GameComponents.h"
-#include "platform/content/SceneContent.h"
-#include "platform/content/SceneSetup.h"
+#include "support/Fixtures.h"
 
 namespace bf {
 namespace {
@@ -13,14 +11,7 @@ namespace {
 using namespace flowtest;
 using nlohmann::json;
 
-std::vector<std::string> Faults(const json& doc)
-{
-    RegisterPlatformComponents();
-    RegisterGameComponents();
-    std::vector<std::string> errors;
-    SceneContent::Parse("scene.json", doc.dump(), errors);
-    return errors;
-}
+std::vector<std::string> Faults(const json& doc) { return fixture::Faults(doc); }
 
 std::string Joined(const std::vector<std::string>& lines)
 {

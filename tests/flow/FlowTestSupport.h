@@ -1,8 +1,4 @@
 #pragma once
-#include <filesystem>
-#include <fstream>
-#include <random>
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,7 +7,7 @@
 
 #include "flow/GameManager.h"
 #include "platform/core/Scene.h"
-#include "platform/storage/Settings.h"
+#include "support/Fixtures.h"
 #include "support/SceneTestContext.h"
 
 namespace bf::flowtest {
@@ -43,66 +39,13 @@ inline int Arg(const SdkCall& call, const char* name) { return call.args.at(name
 
 // A data folder that outlives one SceneTestContext, so that a second one can play "the app was opened
 // again", and that can hold stored progress before the first scene starts.
-class TempDataDir {
-public:
-    TempDataDir()
-    {
-        static std::mt19937_64 rng(std::random_device{}());
-        path = std::filesystem::temp_directory_path() / ("bf-flow-" + std::to_string(rng()));
-        std::filesystem::create_directories(path);
-    }
-    ~TempDataDir()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-    TempDataDir(const TempDataDir&) = delete;
-    TempDataDir& operator=(const TempDataDir&) = delete;
+using TempDataDir = fixture::TempDir;
 
-    std::string Path() const { return path.string(); }
-
-    // Writes stored settings as an earlier run of the app would have left them.
-    void Store(const std::vector<std::pair<std::string, int32_t>>& values) const
-    {
-        Settings& settings = Settings::Instance();
-        settings.Open(Path());
-        for (const auto& [key, value] : values) {
-            settings.SetInt(key, value);
-        }
-        settings.OpenInMemory();
-    }
-
-private:
-    std::filesystem::path path;
-};
-
-inline nlohmann::json LoadFixture(const std::string& name = kThreeLevels)
-{
-    std::ifstream in(std::string(BF_TEST_FIXTURES) + "/" + name);
-    if (!in) {
-        throw std::runtime_error("no fixture " + name);
-    }
-    return nlohmann::json::parse(in);
-}
-
-inline nlohmann::json& Named(nlohmann::json& list, const std::string& name)
-{
-    for (auto& entry : list) {
-        if (entry.value("name", "") == name) {
-            return entry;
-        }
-    }
-    throw std::runtime_error("no entry named " + name);
-}
-
+inline nlohmann::json LoadFixture(const std::string& name = kThreeLevels) { return fixture::Read(name); }
+using fixture::Named;
 inline nlohmann::json& ComponentEntry(nlohmann::json& object, const std::string& type)
 {
-    for (auto& c : object["components"]) {
-        if (c.value("type", "") == type) {
-            return c;
-        }
-    }
-    throw std::runtime_error("no component " + type + " on " + object.value("name", "?"));
+    return fixture::ComponentOf(object, type);
 }
 
 inline nlohmann::json& ControllerEntry(nlohmann::json& doc)

@@ -1,7 +1,6 @@
 #include "support/SceneTestContext.h"
 
 #include <fstream>
-#include <random>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
@@ -13,19 +12,6 @@
 #include "platform/storage/Settings.h"
 
 namespace bf {
-namespace fs = std::filesystem;
-
-namespace {
-
-fs::path MakeTempDir()
-{
-    static std::mt19937_64 rng(std::random_device{}());
-    fs::path dir = fs::temp_directory_path() / ("bf-test-" + std::to_string(rng()));
-    fs::create_directories(dir);
-    return dir;
-}
-
-}  // namespace
 
 SceneTestContext::SceneTestContext(const std::string& fixture) : SceneTestContext(fixture, Options{}) {}
 
@@ -38,13 +24,6 @@ SceneTestContext::~SceneTestContext()
 {
     Settings::Instance().OpenInMemory();
     SdkRecorder::SetDataDir("");
-    std::error_code ec;
-    if (ownsDataDir) {
-        fs::remove_all(dataDir, ec);
-    }
-    if (!inlineFile.empty()) {
-        fs::remove_all(inlineFile.parent_path(), ec);
-    }
 }
 
 void SceneTestContext::Start(const std::string& fixture)
@@ -56,16 +35,16 @@ void SceneTestContext::Start(const std::string& fixture)
     }
     Log::SetEchoToStderr(false);
     if (options.dataDir.empty()) {
-        dataDir = MakeTempDir().string();
-        ownsDataDir = true;
+        ownDataDir = std::make_unique<fixture::TempDir>();
+        dataDir = ownDataDir->Path();
     } else {
         dataDir = options.dataDir;
     }
     std::string path = fixture;
     if (!fixture.empty() && fixture.front() == '{') {
-        inlineFile = MakeTempDir() / "scene.json";
-        std::ofstream(inlineFile) << fixture;
-        path = inlineFile.string();
+        inlineDir = std::make_unique<fixture::TempDir>();
+        path = *inlineDir / "scene.json";
+        std::ofstream(path) << fixture;
     } else if (!fixture.empty() && fixture.front() != '/') {
         path = std::string(BF_TEST_FIXTURES) + "/" + fixture;
     }
@@ -74,13 +53,8 @@ void SceneTestContext::Start(const std::string& fixture)
     s.dataDir = dataDir;
     s.seed = options.seed;
     s.level = options.level;
-    std::vector<std::string> errors;
-    if (!session.Start(s, errors)) {
-        std::string all;
-        for (const auto& e : errors) {
-            all += e + "\n";
-        }
-        throw std::runtime_error("fixture did not load:\n" + all);
+    if (const Result<void> started = session.Start(s); !started) {
+        throw std::runtime_error("fixture did not load:\n" + started.ErrorText());
     }
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -8,8 +7,9 @@
 
 #include <glm/glm.hpp>
 
-#include "app/GameSession.h"
 #include "platform/sdk/SdkRecorder.h"
+#include "session/GameSession.h"
+#include "support/Fixtures.h"
 
 namespace bf {
 
@@ -79,8 +79,9 @@ private:
     Options options;
     GameSession session;
     std::string dataDir;
-    bool ownsDataDir = false;
-    std::filesystem::path inlineFile;
+    std::unique_ptr<fixture::TempDir> ownDataDir;  // when no data folder was given
+    std::unique_ptr<fixture::TempDir> inlineDir;   // holds the scene file of JSON text
+
 };
 
 }  // namespace bf

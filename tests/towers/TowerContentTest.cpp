@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "support/Fixtures.h"
 #include "support/SceneTestContext.h"
 
 namespace bf {
@@ -13,11 +14,7 @@ namespace {
 
 using nlohmann::json;
 
-json TowersFixture()
-{
-    std::ifstream in(std::string(BF_TEST_FIXTURES) + "/towers/towers.json");
-    return json::parse(in);
-}
+json TowersFixture() { return fixture::Read("towers/towers.json"); }
 
 json& Template(json& doc, const std::string& name, size_t* index = nullptr)
 {
@@ -33,15 +30,7 @@ json& Template(json& doc, const std::string& name, size_t* index = nullptr)
     throw std::runtime_error("no template " + name);
 }
 
-json& ComponentOf(json& object, const std::string& type)
-{
-    for (auto& c : object["components"]) {
-        if (c.value("component", c.value("type", "")) == type) {
-            return c;
-        }
-    }
-    throw std::runtime_error("no component " + type);
-}
+using fixture::ComponentOf;
 
 std::string LoadErrors(const json& doc)
 {

@@ -10,6 +10,7 @@
 #include "flow/DataManager.h"
 #include "flow/GameManager.h"
 #include "platform/core/Scene.h"
+#include "support/Fixtures.h"
 #include "support/SceneTestContext.h"
 #include "units/Enemy.h"
 #include "units/Player.h"
@@ -22,31 +23,15 @@ namespace bf::armiestest {
 // Each bridge point carries a walkable deck tile, so the armies can cross only on a drawn bridge.
 inline constexpr const char* kArmies = "units/armies.json";
 
-inline nlohmann::json LoadArmies()
-{
-    std::ifstream in(std::string(BF_TEST_FIXTURES) + "/" + kArmies);
-    if (!in) {
-        throw std::runtime_error(std::string("no fixture ") + kArmies);
-    }
-    return nlohmann::json::parse(in);
-}
-
-inline nlohmann::json& Named(nlohmann::json& list, const std::string& name)
-{
-    for (auto& entry : list) {
-        if (entry.value("name", "") == name) {
-            return entry;
-        }
-    }
-    throw std::runtime_error("no entry named " + name);
-}
+inline nlohmann::json LoadArmies() { return fixture::Read(kArmies); }
+using fixture::Named;
 
 inline nlohmann::json& Level1(nlohmann::json& doc) { return Named(doc["levels"], "Level1"); }
 inline nlohmann::json& EnemyList(nlohmann::json& doc) { return Named(Level1(doc)["objects"], "Enemies")["objects"]; }
-inline nlohmann::json& Template(nlohmann::json& doc, const std::string& name) { return Named(doc["templates"], name); }
+using fixture::Template;
 
 // The component entry of `type` on an entry, added when it is missing.
-inline nlohmann::json& ComponentOf(nlohmann::json& entry, const std::string& type)
+inline nlohmann::json& EnsureComponent(nlohmann::json& entry, const std::string& type)
 {
     auto& list = entry["components"];
     for (auto& c : list) {
@@ -78,7 +63,7 @@ inline void SetEnemies(nlohmann::json& doc, const std::vector<EnemySpec>& specs)
 
 inline void SetSoldierHealth(nlohmann::json& doc, int32_t health)
 {
-    ComponentOf(Template(doc, "Soldier"), "Player")["healthCount"] = health;
+    EnsureComponent(Template(doc, "Soldier"), "Player")["healthCount"] = health;
 }
 
 inline Enemy& EnemyNamed(SceneTestContext& ctx, const std::string& name)

@@ -28,21 +28,18 @@ GLuint Compile(GLenum type, const char* source, std::string* log)
 
 }  // namespace
 
-bool GlProgram::Create(const std::string& name, const char* vertexSource, const char* fragmentSource,
-                       std::string* error)
+Result<void> GlProgram::Create(const std::string& name, const char* vertexSource, const char* fragmentSource)
 {
     Destroy();
     std::string log;
     const GLuint vs = Compile(GL_VERTEX_SHADER, vertexSource, &log);
     if (!vs) {
-        *error = name + " vertex shader: " + log;
-        return false;
+        return Error{"", name + " vertex shader", log};
     }
     const GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentSource, &log);
     if (!fs) {
         glDeleteShader(vs);
-        *error = name + " fragment shader: " + log;
-        return false;
+        return Error{"", name + " fragment shader", log};
     }
     program = glCreateProgram();
     glAttachShader(program, vs);
@@ -57,11 +54,10 @@ bool GlProgram::Create(const std::string& name, const char* vertexSource, const 
         glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
         std::vector<char> text(static_cast<size_t>(std::max(length, 1)));
         glGetProgramInfoLog(program, length, nullptr, text.data());
-        *error = name + " link: " + text.data();
         Destroy();
-        return false;
+        return Error{"", name + " link", text.data()};
     }
-    return true;
+    return {};
 }
 
 void GlProgram::Destroy()

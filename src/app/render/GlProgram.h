@@ -5,6 +5,8 @@
 #include <epoxy/gl.h>
 #include <glm/glm.hpp>
 
+#include "platform/core/Result.h"
+
 namespace bf {
 
 // A linked vertex + fragment program with cached uniform locations. Move-only: it owns a GL name.
@@ -16,7 +18,7 @@ public:
     ~GlProgram() { Destroy(); }
 
     // `name` only labels the error text.
-    bool Create(const std::string& name, const char* vertexSource, const char* fragmentSource, std::string* error);
+    Result<void> Create(const std::string& name, const char* vertexSource, const char* fragmentSource);
     void Destroy();
     void Use() const { glUseProgram(program); }
     GLuint Id() const { return program; }

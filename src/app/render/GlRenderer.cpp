@@ -7,58 +7,18 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "app/render/MatrixChecks.h"
 #include "app/render/RendererShaders.h"
 #include "platform/render/Projection.h"
 
 namespace bf {
 namespace {
 
-constexpr int kFloatsPerInstance = 20;  // three matrix rows, colour, (glow, 0, 0, 0)
-constexpr float kShadowDistance = 150.0f;       // from the light's eye to the shadow centre
-constexpr float kShadowReceiverHeight = 6.0f;   // how far above the ground shadowed things reach
-constexpr float kUiMarginPixels = 8.0f;    // room around an image for its drop shadow and edge smoothing
-
-bool Finite(const glm::mat4& m)
-{
-    for (int c = 0; c < 4; ++c) {
-        for (int r = 0; r < 4; ++r) {
-            if (!std::isfinite(m[c][r])) {
-                return false;
-            }
-        }
-    }
-    return true;
-}
-
 glm::vec3 LightDirection(const RenderFrame& frame)
 {
     const float length = glm::length(frame.lightDirection);
     return length > 1e-6f && std::isfinite(length) ? frame.lightDirection / length
                                                    : glm::normalize(RenderFrame{}.lightDirection);
-}
-
-int SpriteId(const std::string& sprite)
-{
-    static const char* const names[] = {"", "panel", "button", "bar", "circle", "coin", "hand"};
-    for (int i = 0; i < 7; ++i) {
-        if (sprite == names[i]) {
-            return i;
-        }
-    }
-    return 0;
-}
-
-float AlignmentFactor(TextAlign align)
-{
-    switch (align) {
-    case TextAlign::Left:
-        return 0.0f;
-    case TextAlign::Right:
-        return 1.0f;
-    case TextAlign::Center:
-        break;
-    }
-    return 0.5f;
 }
 
 void PushInstance(std::vector<float>* data, const DrawItem& item)
@@ -73,29 +33,36 @@ void PushInstance(std::vector<float>* data, const DrawItem& item)
 
 }  // namespace
 
-bool GlRenderer::Init(std::string* error)
+Result<void> GlRenderer::Init()
 {
-    std::string ignored;
-    std::string& message = error ? *error : ignored;
     Shutdown();
     if (epoxy_gl_version() < 33) {
-        message = "OpenGL 3.3 or newer is needed, the context offers " + std::to_string(epoxy_gl_version() / 10) +
-                  "." + std::to_string(epoxy_gl_version() % 10);
-        return false;
+        return Error{"", "", "OpenGL 3.3 or newer is needed, the context offers " +
+                                 std::to_string(epoxy_gl_version() / 10) + "." + std::to_string(epoxy_gl_version() % 10)};
     }
-    if (!atlas.Load(BF_FONT_PATH, kFontBakePixels, &message)) {
-        return false;
+    if (Result<void> font = atlas.Load(BF_FONT_PATH, kFontBakePixels); !font) {
+        return font;
     }
-    if (!litProgram.Create("lit", shaders::kLitVertex, shaders::kLitFragment, &message) ||
-        !shadowProgram.Create("shadow", shaders::kShadowVertex, shaders::kShadowFragment, &message) ||
-        !skyProgram.Create("sky", shaders::kSkyVertex, shaders::kSkyFragment, &message) ||
-        !waterProgram.Create("water", shaders::kWaterVertex, shaders::kWaterFragment, &message) ||
-        !waveProgram.Create("waves", shaders::kWaveVertex, shaders::kWaveFragment, &message) ||
-        !particleProgram.Create("particle", shaders::kParticleVertex, shaders::kParticleFragment, &message) ||
-        !textProgram.Create("text", shaders::kTextVertex, shaders::kTextFragment, &message) ||
-        !uiProgram.Create("ui", shaders::kUiVertex, shaders::kUiFragment, &message)) {
-        Shutdown();
-        return false;
+    const struct {
+        GlProgram* program;
+        const char* name;
+        const char* vertex;
+        const char* fragment;
+    } programs[] = {
+        {&litProgram, "lit", shaders::kLitVertex, shaders::kLitFragment},
+        {&shadowProgram, "shadow", shaders::kShadowVertex, shaders::kShadowFragment},
+        {&skyProgram, "sky", shaders::kSkyVertex, shaders::kSkyFragment},
+        {&waterProgram, "water", shaders::kWaterVertex, shaders::kWaterFragment},
+        {&waveProgram, "waves", shaders::kWaveVertex, shaders::kWaveFragment},
+        {&particleProgram, "particle", shaders::kParticleVertex, shaders::kParticleFragment},
+        {&textProgram, "text", shaders::kTextVertex, shaders::kTextFragment},
+        {&uiProgram, "ui", shaders::kUiVertex, shaders::kUiFragment},
+    };
+    for (const auto& p : programs) {
+        if (Result<void> built = p.program->Create(p.name, p.vertex, p.fragment); !built) {
+            Shutdown();
+            return built;
+        }
     }
 
     glGenBuffers(1, &instanceBuffer);
@@ -118,9 +85,8 @@ bool GlRenderer::Init(std::string* error)
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (status != GL_FRAMEBUFFER_COMPLETE) {
-        message = "the shadow map framebuffer is incomplete";
         Shutdown();
-        return false;
+        return Error{"", "", "the shadow map framebuffer is incomplete"};
     }
 
     glGenVertexArrays(1, &emptyVao);
@@ -136,9 +102,8 @@ bool GlRenderer::Init(std::string* error)
     const GLenum waveStatus = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (waveStatus != GL_FRAMEBUFFER_COMPLETE) {
-        message = "the wave framebuffer is incomplete";
         Shutdown();
-        return false;
+        return Error{"", "", "the wave framebuffer is incomplete"};
     }
 
     // Particles: a unit quad per instance, instance data (centre, size, colour) streamed per frame.
@@ -202,12 +167,11 @@ bool GlRenderer::Init(std::string* error)
     glBindTexture(GL_TEXTURE_2D, 0);
 
     if (glGetError() != GL_NO_ERROR) {
-        message = "OpenGL reported an error while setting up the renderer";
         Shutdown();
-        return false;
+        return Error{"", "", "OpenGL reported an error while setting up the renderer"};
     }
     initialised = true;
-    return true;
+    return {};
 }
 
 void GlRenderer::Shutdown()
@@ -396,47 +360,6 @@ void GlRenderer::CollectItems(const RenderFrame& frame, const FrameView& v)
     stats.instances = static_cast<int>(opaque.size() + transparent.size());
 }
 
-void GlRenderer::DrawShadowMap(const RenderFrame& frame, const FrameView& v)
-{
-    shadowsDrawn = false;
-    if (!frame.shadows || casterGroups.empty()) {
-        return;
-    }
-    // An orthographic light over what the camera sees of the play square, so the texels go where
-    // they show.
-    lightViewProj = FitShadow(frame, v.viewProj, v.light, &shadowTexelWorld);
-    shadowsDrawn = true;
-    stats.shadowCasters = static_cast<int>(casters.size());
-    // A shadow map of the same casters under the same light is the same picture: before the armies
-    // march, and in menus, nothing that casts moves, so the pass is skipped.
-    const uint64_t key = ShadowKey(casterGroups, lightViewProj);
-    if (key == lastShadowKey) {
-        stats.shadowReused = true;
-        return;
-    }
-    lastShadowKey = key;
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
-    glViewport(0, 0, kShadowMapSize, kShadowMapSize);
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_TRUE);
-    glDepthFunc(GL_LESS);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    // Only the faces turned to the light cast: that halves the triangles, the cost that counts on a
-    // software rasteriser, and open meshes (the bridge deck, planes) face up, towards it. The light's
-    // matrices may turn the winding round, which their determinant's sign tells.
-    const bool sameWinding =
-        (glm::determinant(glm::mat3(lightViewProj)) < 0.0f) == (glm::determinant(glm::mat3(v.viewProj)) < 0.0f);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.5f, 3.0f);
-    shadowProgram.Use();
-    shadowProgram.Set("uLightViewProj", lightViewProj);
-    DrawGroups(shadowProgram, casterGroups, sameWinding ? GL_CW : GL_CCW);
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    EndPass("shadow");
-}
-
 void GlRenderer::DrawWaveTile(const RenderFrame& frame)
 {
     if (!frame.water.enabled) {
@@ -513,78 +436,6 @@ void GlRenderer::DrawTransparent()
     litProgram.Use();  // its uniforms are still those of the opaque pass
     DrawGroups(litProgram, transparentGroups, GL_CW);
     EndPass("transparent");
-}
-
-glm::mat4 GlRenderer::FitShadow(const RenderFrame& frame, const glm::mat4& viewProj, glm::vec3 light,
-                              float* texelWorld) const
-{
-    const float extent = std::max(frame.shadowHalfExtent, 1.0f);
-    const glm::vec3 center = frame.shadowCenter;
-    const glm::vec3 up = std::abs(light.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
-    const glm::mat4 lightView = glm::lookAt(center - light * kShadowDistance, center, up);
-
-    // Where the corners of the view meet the ground and a plane above it (tall objects near the
-    // edge of the view receive shadows too), kept inside the play square.
-    const glm::mat4 inverse = glm::inverse(viewProj);
-    glm::vec2 lo(1e30f), hi(-1e30f);
-    auto include = [&](glm::vec3 world) {
-        world.x = std::clamp(world.x, center.x - extent, center.x + extent);
-        world.z = std::clamp(world.z, center.z - extent, center.z + extent);
-        const glm::vec3 p = glm::vec3(lightView * glm::vec4(world, 1.0f));
-        lo = glm::min(lo, glm::vec2(p));
-        hi = glm::max(hi, glm::vec2(p));
-    };
-    for (float x : {-1.0f, 1.0f}) {
-        for (float y : {-1.0f, 1.0f}) {
-            const glm::vec4 a = inverse * glm::vec4(x, y, -1.0f, 1.0f);
-            const glm::vec4 b = inverse * glm::vec4(x, y, 1.0f, 1.0f);
-            const glm::vec3 nearPoint = glm::vec3(a) / a.w;
-            const glm::vec3 dir = glm::vec3(b) / b.w - nearPoint;
-            for (float height : {0.0f, kShadowReceiverHeight}) {
-                const float planeY = center.y + height;
-                float t = 1.0f;  // the far plane, when the ray never reaches the plane
-                if (std::abs(dir.y) > 1e-6f) {
-                    const float hit = (planeY - nearPoint.y) / dir.y;
-                    if (hit > 0.0f && hit < 1.0f) {
-                        t = hit;
-                    }
-                }
-                include(nearPoint + dir * t);
-            }
-        }
-    }
-    // Round the rectangle out to whole world units so that it changes size in steps, and snap its
-    // corner to whole texels so that shadows do not crawl as the camera moves.
-    lo = glm::floor(lo) - 1.0f;
-    hi = glm::ceil(hi) + 1.0f;
-    const glm::vec2 texel = (hi - lo) / static_cast<float>(kShadowMapSize);
-    lo = glm::floor(lo / texel) * texel;
-    hi = lo + texel * static_cast<float>(kShadowMapSize);
-    *texelWorld = std::max(texel.x, texel.y);
-    const glm::mat4 lightProj = glm::ortho(lo.x, hi.x, lo.y, hi.y, 1.0f, kShadowDistance * 2.0f);
-    return lightProj * lightView;
-}
-
-uint64_t GlRenderer::ShadowKey(const std::vector<Group>& casterGroups, const glm::mat4& light) const
-{
-    uint64_t h = 1469598103934665603ull;
-    auto mix = [&](const void* data, size_t bytes) {
-        const auto* p = static_cast<const unsigned char*>(data);
-        for (size_t i = 0; i < bytes; ++i) {
-            h = (h ^ p[i]) * 1099511628211ull;
-        }
-    };
-    mix(&light, sizeof light);
-    for (const Group& g : casterGroups) {
-        mix(&g.mesh->id, sizeof g.mesh->id);
-        mix(&g.mesh->version, sizeof g.mesh->version);
-        mix(&g.count, sizeof g.count);
-        // Only the placement matters to a shadow, not the colour or glow.
-        for (int i = 0; i < g.count; ++i) {
-            mix(&instanceData[static_cast<size_t>(g.base + i) * kFloatsPerInstance], 12 * sizeof(float));
-        }
-    }
-    return h == 0 ? 1 : h;
 }
 
 void GlRenderer::EndPass(const char* name)
@@ -705,123 +556,6 @@ void GlRenderer::DrawParticles(const RenderFrame& frame, const FrameView& v)
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     stats.particles = static_cast<int>(blended.size() + additive.size());
     EndPass("particles");
-}
-
-void GlRenderer::AppendText(const std::string& text, float fontSize, float alignment, glm::vec4 color,
-                          glm::vec4 outline, float outlineWidth, const glm::mat4& placement,
-                          std::vector<TextVertex>* out) const
-{
-    if (text.empty() || !(fontSize > 0.0f) || !std::isfinite(fontSize)) {
-        return;
-    }
-    // Outline width as a fraction of the distance field's range: one atlas pixel is
-    // 1 / (2 * spread) of the 0..1 field around the edge at 0.5.
-    const float atlasPixels = outlineWidth * atlas.BakePixelHeight() / fontSize;
-    const float width = std::clamp(atlasPixels / (2.0f * atlas.SpreadPixels()), 0.0f, 0.48f);
-    for (const TextAtlas::Quad& q : atlas.Layout(text, fontSize, alignment)) {
-        const glm::vec2 corners[4] = {q.min, {q.max.x, q.min.y}, q.max, {q.min.x, q.max.y}};
-        const glm::vec2 uvs[4] = {q.uvMin, {q.uvMax.x, q.uvMin.y}, q.uvMax, {q.uvMin.x, q.uvMax.y}};
-        for (int i : {0, 1, 2, 0, 2, 3}) {
-            const glm::vec4 p = placement * glm::vec4(corners[i], 0.0f, 1.0f);
-            out->push_back({glm::vec3(p), uvs[i], color, outline, width});
-        }
-    }
-}
-
-void GlRenderer::DrawText(const std::vector<TextVertex>& vertices, const glm::mat4& matrix)
-{
-    if (vertices.empty()) {
-        return;
-    }
-    glBindVertexArray(textVao);
-    glBindBuffer(GL_ARRAY_BUFFER, textBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(TextVertex)), vertices.data(),
-                 GL_STREAM_DRAW);
-    textProgram.Use();
-    textProgram.Set("uMatrix", matrix);
-    textProgram.Set("uAtlas", 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, atlasTexture);
-    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
-    ++stats.drawCalls;
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-}
-
-void GlRenderer::DrawWorldTexts(const RenderFrame& frame, const FrameView& v)
-{
-    const glm::mat4& viewProj = v.viewProj;
-    std::vector<TextVertex> vertices;
-    for (const WorldText& label : frame.worldTexts) {
-        if (!Finite(label.model)) {
-            continue;
-        }
-        const glm::vec4 origin = viewProj * label.model[3];
-        const glm::vec4 right = viewProj * (label.model * glm::vec4(1, 0, 0, 1));
-        if (origin.w <= 0.0f || right.w <= 0.0f) {
-            continue;  // behind the camera
-        }
-        // Read left to right whichever side of the label faces the camera.
-        const float flip = right.x / right.w < origin.x / origin.w ? -1.0f : 1.0f;
-        const glm::mat4 placement = label.model * glm::scale(glm::mat4(1.0f), glm::vec3(flip, 1.0f, 1.0f));
-        AppendText(label.text, label.worldHeight, 0.5f, label.color, label.outlineColor, label.outlineWidth, placement,
-                   &vertices);
-    }
-    if (vertices.empty()) {
-        return;
-    }
-    glEnable(GL_DEPTH_TEST);
-    DrawText(vertices, viewProj);
-    EndPass("world text");
-}
-
-void GlRenderer::DrawUi(const RenderFrame& frame, glm::ivec2 size)
-{
-    if (frame.images.empty() && frame.texts.empty()) {
-        return;
-    }
-    const glm::mat4 pixels = glm::ortho(0.0f, static_cast<float>(size.x), 0.0f, static_cast<float>(size.y), -1.0f, 1.0f);
-    glDisable(GL_DEPTH_TEST);
-    std::vector<UiVertex> vertices;
-    vertices.reserve(frame.images.size() * 6);
-    for (const UiImage& image : frame.images) {
-        if (!(image.size.x > 0.0f) || !(image.size.y > 0.0f) || image.color.w <= 0.0f || !(image.fillAmount > 0.0f)) {
-            continue;
-        }
-        const glm::vec2 half = image.size * 0.5f;
-        const float angle = glm::radians(image.rotationDegrees);
-        const glm::mat2 rotation(std::cos(angle), std::sin(angle), -std::sin(angle), std::cos(angle));
-        const glm::vec2 center = image.position + rotation * ((glm::vec2(0.5f) - image.pivot) * image.size);
-        const float fillLimit = image.fillAmount >= 1.0f ? 1e9f : -half.x + image.fillAmount * image.size.x;
-        const glm::vec4 params(static_cast<float>(SpriteId(image.sprite)), std::max(0.0f, image.cornerRadius),
-                               fillLimit, 0.0f);
-        const glm::vec2 m = half + glm::vec2(kUiMarginPixels);
-        const glm::vec2 locals[4] = {{-m.x, -m.y}, {m.x, -m.y}, {m.x, m.y}, {-m.x, m.y}};
-        for (int i : {0, 1, 2, 0, 2, 3}) {
-            vertices.push_back({center + rotation * locals[i], locals[i], half, image.color, params});
-        }
-    }
-    if (!vertices.empty()) {
-        glBindVertexArray(uiVao);
-        glBindBuffer(GL_ARRAY_BUFFER, uiBuffer);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(UiVertex)), vertices.data(),
-                     GL_STREAM_DRAW);
-        uiProgram.Use();
-        uiProgram.Set("uMatrix", pixels);
-        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
-        ++stats.drawCalls;
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    }
-    std::vector<TextVertex> text;
-    for (const UiText& t : frame.texts) {
-        const glm::mat4 placement = glm::translate(glm::mat4(1.0f), glm::vec3(t.position, 0.0f));
-        AppendText(t.text, t.fontSize, AlignmentFactor(t.alignment), t.color, t.outlineColor, t.outlineWidth,
-                   placement, &text);
-    }
-    DrawText(text, pixels);
-    glEnable(GL_DEPTH_TEST);
-    EndPass("ui");
 }
 
 std::vector<uint8_t> GlRenderer::ReadPixels(glm::ivec2 size) const

@@ -11,12 +11,16 @@
 #include "app/render/RenderFrame.h"
 #include "app/render/TextAtlas.h"
 
+#include "platform/core/Result.h"
+
 namespace bf {
 
 // Draws a RenderFrame with OpenGL 3.3 core into the current context's default framebuffer:
 // shadow map, lit objects, water, sky, see-through objects, particles and glow halos, world-space
 // text, then the UI. It uses ViewMatrix/ProjectionMatrix exactly as the engine's screen queries do,
-// so what WorldToScreenPoint and ScreenPointToRay say matches the picture to the pixel.
+// so what WorldToScreenPoint and ScreenPointToRay say matches the picture to the pixel. The frame and
+// most passes are in GlRenderer.cpp, the shadow pass in GlRendererShadowPass.cpp, the text and UI
+// passes in GlRendererUiPass.cpp.
 class GlRenderer {
 public:
     struct Stats {
@@ -39,7 +43,7 @@ public:
     ~GlRenderer() { Shutdown(); }
 
     // Needs a current GL 3.3 core context. Loads the font at BF_FONT_PATH.
-    bool Init(std::string* error);
+    Result<void> Init();
     void Render(const RenderFrame& frame, glm::ivec2 framebufferSize);
     // The pixels of the last rendered frame (call before swapping buffers): RGBA, top row first.
     std::vector<uint8_t> ReadPixels(glm::ivec2 size) const;
@@ -57,6 +61,8 @@ public:
     static constexpr int kWaveTileCells = 64;       // the wave pattern repeats after this many cells
 
 private:
+    static constexpr int kFloatsPerInstance = 20;  // three matrix rows, colour, (glow, 0, 0, 0)
+
     struct FrameView {
         glm::mat4 view{1.0f};
         glm::mat4 projection{1.0f};

@@ -83,15 +83,12 @@ std::vector<uint32_t> TextAtlas::DecodeUtf8(const std::string& text)
     return out;
 }
 
-bool TextAtlas::Load(const std::string& fontPath, float bakePixelHeight, std::string* error)
+Result<void> TextAtlas::Load(const std::string& fontPath, float bakePixelHeight)
 {
-    auto fail = [&](const std::string& message) {
-        if (error) {
-            *error = fontPath + ": " + message;
-        }
+    auto fail = [&](const std::string& message) -> Result<void> {
         pixels.clear();
         glyphs.clear();
-        return false;
+        return Error{fontPath, "", message};
     };
     std::ifstream file(fontPath, std::ios::binary);
     if (!file) {
@@ -202,7 +199,7 @@ bool TextAtlas::Load(const std::string& fontPath, float bakePixelHeight, std::st
     if (!glyphs.count('?')) {
         return fail("the font has no '?' to stand in for missing characters");
     }
-    return true;
+    return {};
 }
 
 const TextAtlas::Glyph& TextAtlas::Find(uint32_t codepoint) const

@@ -6,6 +6,8 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/core/Result.h"
+
 namespace bf {
 
 // A font baked once into a single-channel signed-distance atlas, so that one texture serves every
@@ -21,7 +23,7 @@ public:
     };
 
     // bakePixelHeight is the font size the distances are computed at; 48 suits 12 to 200 px text.
-    bool Load(const std::string& fontPath, float bakePixelHeight, std::string* error);
+    Result<void> Load(const std::string& fontPath, float bakePixelHeight);
     bool IsLoaded() const { return !pixels.empty(); }
 
     // Lays out UTF-8 text at fontSize: each line aligned at x = 0 by alignment (0 left, 0.5 centre,

@@ -1,7 +1,7 @@
 #include "platform/anim/AnimationSystem.h"
 
 #include "platform/anim/Animator.h"
-#include "platform/anim/ProceduralClips.h"
+#include "platform/anim/ClipRegistry.h"
 #include "platform/core/Scene.h"
 
 namespace bf {
@@ -33,8 +33,11 @@ void AnimationSystem::LateUpdate(Scene& scene, float deltaTime)
         }
         animator->Advance(deltaTime);
         const auto& playback = animator->GetPlayback();
-        const Pose from = SampleClip(Clip(playback.previousClip), playback.previousClipTime);
-        const Pose to = SampleClip(Clip(playback.clip), playback.clipTime);
+        if (playback.clip < 0) {
+            continue;  // no known controller: the rig keeps its rest pose
+        }
+        const Pose from = ClipRegistry::SampleClip(playback.previousClip, playback.previousClipTime);
+        const Pose to = ClipRegistry::SampleClip(playback.clip, playback.clipTime);
         const Pose pose = Blend(from, to, playback.fade);
         animator->ApplyPose(pose, [&](const char* name) { return FindPart(*o, name); });
     }

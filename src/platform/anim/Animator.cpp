@@ -2,13 +2,17 @@
 
 #include <algorithm>
 
+#include "platform/anim/ClipRegistry.h"
 #include "platform/core/Object.h"
 
 namespace bf {
 
 void Animator::Advance(float deltaTime)
 {
-    const int32_t wanted = int32_t(ClipFor(controller, GetInteger("value")));
+    const int32_t wanted = ClipRegistry::ClipFor(controller, GetInteger("value"));
+    if (wanted == ClipRegistry::kNoClip) {
+        return;  // content names only registered controllers, but code may set any name
+    }
     if (playback.clip < 0) {
         playback.clip = playback.previousClip = wanted;
     }

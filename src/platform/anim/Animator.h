@@ -6,7 +6,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "platform/anim/ProceduralClips.h"
+#include "platform/anim/Pose.h"
 #include "platform/core/Component.h"
 
 namespace bf {
@@ -14,13 +14,13 @@ namespace bf {
 class Object;
 
 // Integer parameters ("value") that pick a procedural clip of the object's rig. Which clip each value
-// plays is fixed by the controller's name ("unit", "archer", "wizard"); the animation system poses
-// the rig every frame with a short cross-fade between clips.
+// plays is fixed by the controller, named from those registered with the ClipRegistry; the animation
+// system poses the rig every frame with a short cross-fade between clips.
 class Animator final : public ComponentOf<Animator> {
 public:
     static constexpr const char* kTypeName = "Animator";
 
-    std::string controller = "unit";
+    std::string controller;  // a controller registered with the ClipRegistry
     float crossFadeSeconds = 0.15f;
     float speed = 1.0f;
 
@@ -45,7 +45,7 @@ public:
     }
 
     struct Playback {
-        int32_t clip = -1;
+        int32_t clip = -1;  // a ClipRegistry id; none until the first frame with a known controller
         int32_t previousClip = 0;
         float clipTime = 0.0f;
         float previousClipTime = 0.0f;

@@ -4,7 +4,10 @@
 
 #include "platform/anim/AnimationSystem.h"
 #include "platform/anim/Animator.h"
+#include "platform/anim/ClipRegistry.h"
 #include "platform/content/ComponentRegistry.h"
+#include "platform/content/PrimitiveShapes.h"
+#include "platform/content/ShapeRegistry.h"
 #include "platform/core/Scene.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/navigation/NavigationSystem.h"
@@ -20,7 +23,6 @@
 #include "platform/render/MeshFilter.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/render/Renderer.h"
-#include "platform/render/Shapes.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -29,9 +31,52 @@
 #include "platform/ui/UiSystem.h"
 
 namespace bf {
+namespace {
+
+Result<void> ValidateAnimator(const Component& component)
+{
+    const auto& animator = static_cast<const Animator&>(component);
+    if (ClipRegistry::HasController(animator.controller)) {
+        return {};
+    }
+    std::string known;
+    for (const std::string& name : ClipRegistry::ControllerNames()) {
+        known += (known.empty() ? "\"" : ", \"") + name + "\"";
+    }
+    return Error{"", "/controller",
+                 "no animator controller named \"" + animator.controller + "\" (registered: " +
+                     (known.empty() ? "none" : known) + ")"};
+}
+
+// A mesh filter's entry carries its shape's parameters next to its fields.
+Result<void> LoadShape(Component& component, const nlohmann::json& entry)
+{
+    auto& filter = static_cast<MeshFilter&>(component);
+    nlohmann::json params = entry;
+    params.erase("type");
+    params.erase("shape");
+    if (filter.shape.empty()) {
+        // No shape: an empty mesh that code fills (meshes built while playing).
+        filter.sharedMesh = std::make_shared<Mesh>();
+        if (!params.empty()) {
+            return Error{"", "", "shape parameters need a \"shape\""};
+        }
+        return {};
+    }
+    auto mesh = ShapeRegistry::Make(filter.shape, params);
+    if (!mesh) {
+        // Said as one message at the component's path: shape "cylinder": radius: expected ...
+        return Error{"", "", "shape \"" + filter.shape + "\": " + mesh.GetErrors().front().ToString()};
+    }
+    filter.sharedMesh = std::move(mesh).Value();
+    return {};
+}
+
+}  // namespace
 
 void RegisterPlatformComponents()
 {
+    RegisterPrimitiveShapes();
     ComponentRegistry::Register<Renderer>();
     ComponentRegistry::Register<Camera>();
     ComponentRegistry::Register<Environment>();
@@ -41,7 +86,7 @@ void RegisterPlatformComponents()
     ComponentRegistry::Register<Text>();
     ComponentRegistry::Register<Image>();
     ComponentRegistry::Register<Button>();
-    ComponentRegistry::Register<Animator>();
+    ComponentRegistry::Register(Animator::kTypeName, {[] { return std::make_unique<Animator>(); }, {}, ValidateAnimator});
     ComponentRegistry::Register<BoxCollider>();
     ComponentRegistry::Register<SphereCollider>();
     ComponentRegistry::Register<CapsuleCollider>();
@@ -49,23 +94,7 @@ void RegisterPlatformComponents()
     ComponentRegistry::Register<RigidBody>();
     ComponentRegistry::Register<Joint>();
     ComponentRegistry::Register<NavMeshAgent>();
-    ComponentRegistry::Register(MeshFilter::kTypeName,
-                                {[] { return std::make_unique<MeshFilter>(); },
-                                 [](Component& component, const nlohmann::json& entry) -> std::string {
-                                     auto& filter = static_cast<MeshFilter&>(component);
-                                     nlohmann::json params = entry;
-                                     params.erase("type");
-                                     params.erase("shape");
-                                     if (filter.shape.empty()) {
-                                         // No shape: an empty mesh that code fills (the bridge's segments).
-                                         filter.sharedMesh = std::make_shared<Mesh>();
-                                         return params.empty() ? std::string()
-                                                               : "shape parameters need a \"shape\"";
-                                     }
-                                     std::string error;
-                                     filter.sharedMesh = MakeShape(filter.shape, params, &error);
-                                     return filter.sharedMesh ? std::string() : "shape \"" + filter.shape + "\": " + error;
-                                 }});
+    ComponentRegistry::Register(MeshFilter::kTypeName, {[] { return std::make_unique<MeshFilter>(); }, LoadShape, {}});
 }
 
 void InstallSceneSystems(Scene& scene)

@@ -50,6 +50,7 @@ private:
 template <class Derived, class Base = Component>
 class ComponentOf : public Base {
 public:
+    using Base::Base;  // a base that takes arguments (a core class given its variant) keeps its constructors
     const char* TypeName() const override { return Derived::kTypeName; }
     std::unique_ptr<Component> Clone() const override
     {

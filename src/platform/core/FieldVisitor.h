@@ -81,8 +81,10 @@ public:
         VisitEnum(name, reinterpret_cast<int32_t&>(v), EnumTraits<E>::Entries());
     }
 
+    // Object is left out first: it is incomplete here, and asking is_base_of about it is undefined
+    // (clang refuses it) even though the Ref<Object> overload above is the one chosen.
     template <class T>
-        requires std::is_base_of_v<Component, T>
+        requires(!std::is_same_v<T, Object> && std::is_base_of_v<Component, T>)
     void operator()(const char* name, Ref<T>& v)
     {
         // Ref<T> is a single handle whatever T is, so the slot can write it in place.

@@ -48,12 +48,4 @@ Component* Object::AddComponent(std::unique_ptr<Component> component)
 
 void Object::OnParentChanged() { scene->RefreshActivation(*this); }
 
-Transform& Component::GetTransform() const { return owner->transform; }
-
-Scene& Component::GetScene() const { return owner->GetScene(); }
-
-bool Component::IsActiveAndEnabled() const { return enabled && activated && !beingDestroyed; }
-
-void Behaviour::StartRoutine(Routine routine) { GetScene().StartRoutine(*this, std::move(routine)); }
-
 }  // namespace bf

@@ -1,7 +1,8 @@
 #pragma once
-#include <coroutine>
 #include <exception>
 #include <utility>
+
+#include "platform/core/Coroutine.h"
 
 namespace bf {
 
@@ -53,6 +54,10 @@ private:
 };
 
 struct Wait {
+    // A constructor, not an aggregate: `Wait(0.2f)` must not rely on C++20's parenthesised aggregate
+    // initialisation, which clang 14 (the browser build's compiler) lacks.
+    explicit Wait(float seconds) : seconds(seconds) {}
+
     float seconds;
 
     bool await_ready() const noexcept { return false; }

@@ -425,6 +425,9 @@ void Scene::ActivateComponent(Component& c)
         }
     }
     c.OnActivate();
+    for (auto& s : systems) {
+        s->OnComponentActivated(*this, c);
+    }
 }
 
 void Scene::DeactivateComponent(Component& c)
@@ -434,6 +437,9 @@ void Scene::DeactivateComponent(Component& c)
     }
     c.activated = false;
     c.OnDeactivate();
+    for (auto& s : systems) {
+        s->OnComponentDeactivated(*this, c);
+    }
 }
 
 void Scene::RefreshActivation(Object& root)

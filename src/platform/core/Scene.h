@@ -14,7 +14,7 @@
 #include "platform/core/SceneSystem.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
-#include "platform/tween/Tweens.h"
+#include "platform/core/Tweens.h"
 
 namespace bf {
 

@@ -2,6 +2,7 @@
 
 namespace bf {
 
+class Component;
 class Scene;
 
 // An engine facility that takes part in the frame (physics, navigation, UI, animation). Each phase
@@ -15,6 +16,11 @@ public:
     virtual void LateUpdate(Scene& scene, float deltaTime) {}
     // The scene is about to be rebuilt; objects that survive the load are still there.
     virtual void OnUnload(Scene& scene) {}
+    // A component started or stopped taking part in the scene, right after its own OnActivate or
+    // OnDeactivate: how a system learns of components that belong to another (navigation of the
+    // walkable colliders) without either knowing the other.
+    virtual void OnComponentActivated(Scene& scene, Component& component) {}
+    virtual void OnComponentDeactivated(Scene& scene, Component& component) {}
 };
 
 }  // namespace bf

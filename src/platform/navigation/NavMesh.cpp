@@ -46,32 +46,32 @@ using RecastPtr = std::unique_ptr<T, RecastDeleter>;
 
 bool Finite(float v) { return std::isfinite(v); }
 
-std::string CheckSettings(const NavMeshSettings& s)
+Result<void> CheckSettings(const NavMeshSettings& s)
 {
     const float values[] = {s.cellSize,       s.cellHeight,        s.agentRadius,      s.agentHeight,
                             s.agentMaxClimb,  s.agentMaxSlopeDegrees, s.regionMinSize, s.regionMergeSize,
                             s.edgeMaxLength,  s.edgeMaxErrorCells, s.detailSampleCells, s.detailMaxErrorCells};
     if (!std::all_of(std::begin(values), std::end(values), Finite))
-        return "settings hold a value that is not a finite number";
+        return Error{"", "navigation settings", "settings hold a value that is not a finite number"};
     if (s.cellSize <= 0.0f || s.cellHeight <= 0.0f)
-        return "cell size and cell height must be positive";
+        return Error{"", "navigation settings", "cell size and cell height must be positive"};
     if (s.agentHeight <= 0.0f || s.agentRadius < 0.0f || s.agentMaxClimb < 0.0f)
-        return "agent height must be positive, agent radius and climb not negative";
+        return Error{"", "navigation settings", "agent height must be positive, agent radius and climb not negative"};
     if (s.agentMaxSlopeDegrees < 0.0f || s.agentMaxSlopeDegrees >= 90.0f)
-        return "agent slope must be in [0, 90) degrees";
+        return Error{"", "navigation settings", "agent slope must be in [0, 90) degrees"};
     if (s.regionMinSize < 0.0f || s.regionMergeSize < 0.0f || s.edgeMaxLength < 0.0f || s.edgeMaxErrorCells < 0.0f ||
         s.detailMaxErrorCells < 0.0f)
-        return "region, edge and detail settings must not be negative";
+        return Error{"", "navigation settings", "region, edge and detail settings must not be negative"};
     // Recast's detail pass crashes or never ends below one cell (recastnavigation issue 650).
     if (s.detailSampleCells < 1.0f)
-        return "detail sample spacing must be at least one cell";
+        return Error{"", "navigation settings", "detail sample spacing must be at least one cell"};
     return {};
 }
 
 // Recast takes these counts as ints: clamp in double first, as a huge setting must not wrap.
 int Cells(double value, double limit) { return int(std::clamp(value, 0.0, limit)); }
 
-// Floors inside a solid (the ground under an island) are closed pockets no agent can reach; left in,
+// Floors inside a solid (the ground under a raised platform) are closed pockets no agent can reach; left in,
 // they would catch destinations and spawn points snapped to the nearest polygon.
 void ClearBuriedFloors(const NavGeometry& geometry, rcCompactHeightfield& chf)
 {
@@ -107,22 +107,18 @@ NavMesh::~NavMesh()
     dtFreeNavMesh(mesh);
 }
 
-std::unique_ptr<NavMesh> NavMesh::Bake(const NavGeometry& geometry, const NavMeshSettings& settings, std::string& error)
+Result<std::unique_ptr<NavMesh>> NavMesh::Bake(const NavGeometry& geometry, const NavMeshSettings& settings)
 {
-    error.clear();
-    if (std::string fault = CheckSettings(settings); !fault.empty()) {
-        error = "navigation settings: " + fault;
-        return nullptr;
+    if (Result<void> checked = CheckSettings(settings); !checked) {
+        return checked.GetErrors();
     }
     if (geometry.IsEmpty()) {
-        error = "navigation geometry is empty";
-        return nullptr;
+        return Error{"", "", "navigation geometry is empty"};
     }
     const std::vector<float>& verts = geometry.Vertices();
     const std::vector<int>& tris = geometry.Triangles();
     if (!std::all_of(verts.begin(), verts.end(), Finite)) {
-        error = "navigation geometry holds a vertex that is not a finite number";
-        return nullptr;
+        return Error{"", "", "navigation geometry holds a vertex that is not a finite number"};
     }
     const int vertexCount = int(verts.size() / 3);
     const int triangleCount = int(tris.size() / 3);
@@ -149,24 +145,21 @@ std::unique_ptr<NavMesh> NavMesh::Bake(const NavGeometry& geometry, const NavMes
     double gridHeight = std::ceil(double(cfg.bmax[2] - cfg.bmin[2]) / cfg.cs);
     double gridLayers = std::ceil(double(cfg.bmax[1] - cfg.bmin[1]) / cfg.ch);
     if (gridWidth < 1.0 || gridHeight < 1.0) {
-        error = "navigation geometry has no horizontal extent";
-        return nullptr;
+        return Error{"", "", "navigation geometry has no horizontal extent"};
     }
     if (gridWidth > kMaxGridSide || gridHeight > kMaxGridSide || gridWidth * gridHeight > double(kMaxGridCells) ||
         gridLayers >= RC_SPAN_MAX_HEIGHT) {
-        error = "navigation geometry is too large for one tile at this cell size";
-        return nullptr;
+        return Error{"", "", "navigation geometry is too large for one tile at this cell size"};
     }
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
     if (cfg.width < 1 || cfg.height < 1) {
-        error = "navigation geometry is narrower than one cell";
-        return nullptr;
+        return Error{"", "", "navigation geometry is narrower than one cell"};
     }
 
     BakeContext ctx;
     auto fail = [&](const char* step) {
-        error = std::string("navigation bake failed at ") + step + (ctx.lastError.empty() ? "" : ": " + ctx.lastError);
-        return nullptr;
+        return Error{"", "", std::string("navigation bake failed at ") + step +
+                                 (ctx.lastError.empty() ? "" : ": " + ctx.lastError)};
     };
 
     RecastPtr<rcHeightfield> solid(rcAllocHeightfield());
@@ -205,8 +198,7 @@ std::unique_ptr<NavMesh> NavMesh::Bake(const NavGeometry& geometry, const NavMes
     if (!detail || !rcBuildPolyMeshDetail(&ctx, *polys, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *detail))
         return fail("detail mesh");
     if (polys->npolys == 0) {
-        error = "navigation geometry has no walkable surface for this agent";
-        return nullptr;
+        return Error{"", "", "navigation geometry has no walkable surface for this agent"};
     }
     for (int i = 0; i < polys->npolys; i++)
         polys->flags[i] = polys->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;

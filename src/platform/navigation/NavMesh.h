@@ -4,6 +4,7 @@
 #include <string>
 #include <glm/vec3.hpp>
 
+#include "platform/core/Result.h"
 #include "platform/navigation/NavGeometry.h"
 #include "platform/navigation/NavMeshSettings.h"
 
@@ -13,13 +14,12 @@ class dtNavMeshQuery;
 namespace bf {
 
 // A single-tile navigation mesh baked with Recast and queried with Detour. Immutable once baked:
-// crowds hold it by reference, so bake a new one (and new crowds) when the level changes.
+// crowds hold it by reference, so bake a new one (and new crowds) when the ground changes.
 class NavMesh {
 public:
-    // Null, with the reason in error, for empty, degenerate, unwalkable or oversized input and for
-    // settings out of range; bad input never crashes the bake.
-    static std::unique_ptr<NavMesh> Bake(const NavGeometry& geometry, const NavMeshSettings& settings,
-                                         std::string& error);
+    // Fails for empty, degenerate, unwalkable or oversized input and for settings out of range; bad
+    // input never crashes the bake.
+    static Result<std::unique_ptr<NavMesh>> Bake(const NavGeometry& geometry, const NavMeshSettings& settings);
     ~NavMesh();
     NavMesh(const NavMesh&) = delete;
     NavMesh& operator=(const NavMesh&) = delete;

@@ -2,8 +2,8 @@
 
 namespace bf {
 
-// Distances in world units unless a field says cells. The defaults suit islands 2 units high reached
-// by a bridge ramp: the island's side is a wall, a ramp of up to 45 degrees is walked.
+// Distances in world units unless a field says cells. The defaults suit platforms 2 units high reached
+// by a ramp: a platform's side is a wall, a ramp of up to 45 degrees is walked.
 struct NavMeshSettings {
     float cellSize = 0.2f;               // horizontal voxel size
     float cellHeight = 0.1f;             // vertical voxel size

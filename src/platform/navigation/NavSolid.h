@@ -6,7 +6,7 @@ namespace bf {
 
 enum class NavSolidKind { Box, Cylinder };
 
-// A collider's volume. Recast sees only surfaces, so the ground under an island would bake as a closed
+// A collider's volume. Recast sees only surfaces, so the ground under a raised platform would bake as a closed
 // pocket that snapping could reach; floors strictly inside a solid are not walkable.
 struct NavSolid {
     NavSolidKind kind = NavSolidKind::Box;

@@ -16,7 +16,7 @@ NavigationSystem* NavigationSystem::Of(const Scene& scene) { return scene.GetSys
 NavMeshSettings NavigationSystem::DefaultSettings()
 {
     NavMeshSettings s;
-    // Units are narrow and the drawn path may run close to an island's edge: erode little.
+    // Agents are narrow and their paths may run close to a platform's edge: erode little.
     s.agentRadius = 0.3f;
     s.agentHeight = 1.0f;
     return s;
@@ -30,7 +30,7 @@ void NavigationSystem::Bake(Scene& s)
     NavGeometry geometry;
     for (const auto& o : s.Objects()) {
         if (o->IsDestroyed() || !o->ActiveInHierarchy()) {
-            continue;  // a level destroyed this frame is not the level being shown
+            continue;  // ground destroyed this frame is not the ground being shown
         }
         for (Collider* c : o->GetComponents<Collider>()) {
             if (!c->walkable || !c->IsActiveAndEnabled()) {
@@ -55,15 +55,16 @@ void NavigationSystem::Bake(Scene& s)
     if (geometry.IsEmpty()) {
         return;
     }
-    std::string error;
-    mesh = NavMesh::Bake(geometry, settings, error);
-    if (!mesh) {
+    auto baked = NavMesh::Bake(geometry, settings);
+    if (!baked) {
+        const std::string error = baked.GetErrors().front().ToString();
         if (error != lastError) {
             Log::Warning("navigation: the walkable colliders gave no mesh: " + error);
         }
         lastError = error;
         return;
     }
+    mesh = std::move(baked).Value();
     ++bakeCount;
     crowd = std::make_unique<NavCrowd>(*mesh, kMaxAgents, 1.0f);
     for (const auto& ref : agents) {
@@ -163,8 +164,8 @@ void NavigationSystem::LateUpdate(Scene& s, float deltaTime)
     if (agents.empty()) {
         return;
     }
-    // While nobody is going anywhere a changed walkable set can wait: a bridge laid point by point
-    // would otherwise rebake the mesh at every point. The first destination bakes it.
+    // While nobody is going anywhere a changed walkable set can wait: walkable ground laid piece by
+    // piece would otherwise rebake the mesh at every piece. The first destination bakes it.
     const bool anyMoving = std::any_of(agents.begin(), agents.end(), [](const Ref<NavMeshAgent>& r) {
         const NavMeshAgent* a = r.Get();
         return a && a->hasDestination && !a->isStopped;
@@ -175,7 +176,7 @@ void NavigationSystem::LateUpdate(Scene& s, float deltaTime)
     if (!EnsureMesh(s)) {
         return;
     }
-    // Code may have placed an agent's object (a soldier put on its spawn point after cloning): the
+    // Code may have placed an agent's object (a clone put on its spawn point): the
     // crowd follows the object then, not the other way round.
     for (const auto& ref : agents) {
         NavMeshAgent* a = ref.Get();
@@ -219,36 +220,17 @@ void NavigationSystem::OnUnload(Scene&)
     dirty = true;
 }
 
-bool NavMeshAgent::SetDestination(glm::vec3 target)
+void NavigationSystem::OnComponentActivated(Scene&, Component& component)
 {
-    if (!system) {
-        destination = target;
-        hasDestination = true;
-        return false;
-    }
-    return system->SetDestination(*this, target);
-}
-
-void NavMeshAgent::Stop()
-{
-    if (system) {
-        system->Stop(*this);
-    } else {
-        isStopped = true;
+    if (auto* collider = dynamic_cast<Collider*>(&component); collider && collider->walkable) {
+        MarkDirty();
     }
 }
 
-void NavMeshAgent::OnActivate()
+void NavigationSystem::OnComponentDeactivated(Scene&, Component& component)
 {
-    if (NavigationSystem* nav = NavigationSystem::Of(GetScene())) {
-        nav->Register(*this);
-    }
-}
-
-void NavMeshAgent::OnDeactivate()
-{
-    if (system) {
-        system->Unregister(*this);
+    if (auto* collider = dynamic_cast<Collider*>(&component); collider && collider->walkable) {
+        MarkDirty();
     }
 }
 

@@ -11,8 +11,8 @@
 
 namespace bf {
 
-// Bakes the navigation mesh from the active walkable colliders whenever that set changed (a level was
-// shown), and moves every agent's object with the crowd, turning it along its velocity.
+// Bakes the navigation mesh from the active walkable colliders whenever that set changed (other
+// ground was shown), and moves every agent's object with the crowd, turning it along its velocity.
 class NavigationSystem final : public SceneSystem {
 public:
     static constexpr int kMaxAgents = 256;
@@ -37,6 +37,9 @@ public:
 
     void LateUpdate(Scene& scene, float deltaTime) override;
     void OnUnload(Scene& scene) override;
+    // A walkable collider that comes or goes changes the mesh to bake.
+    void OnComponentActivated(Scene& scene, Component& component) override;
+    void OnComponentDeactivated(Scene& scene, Component& component) override;
 
 private:
     void Bake(Scene& scene);

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/core/Scene.h"
-#include "platform/navigation/NavigationSystem.h"
 #include "platform/physics/Joint.h"
 #include "platform/physics/RigidBody.h"
 
@@ -114,7 +113,7 @@ void PhysicsSystem::SyncPlacements()
         if (!c || c->body.IsNone()) {
             continue;
         }
-        // Code may place any body, dynamic ones too (a clone put where a unit fell): a transform that
+        // Code may place any body, dynamic ones too (a clone put where another body fell): a transform that
         // differs from what the world last saw moves the body there, keeping its velocity.
         const Transform& t = c->GetTransform();
         const glm::vec3 p = t.GetPosition();
@@ -198,76 +197,6 @@ void PhysicsSystem::FixedUpdate(Scene& s, float deltaTime)
 }
 
 void PhysicsSystem::OnUnload(Scene&) { accumulator = 0.0; }
-
-glm::vec3 Collider::ClosestPoint(glm::vec3 point) const
-{
-    if (!system || body.IsNone()) {
-        return point;
-    }
-    return system->World().ClosestPoint(body, point);
-}
-
-void Collider::OnActivate()
-{
-    if (PhysicsSystem* physics = PhysicsSystem::Of(GetScene())) {
-        physics->Register(*this);
-    }
-    if (walkable) {
-        if (NavigationSystem* nav = NavigationSystem::Of(GetScene())) {
-            nav->MarkDirty();
-        }
-    }
-}
-
-void Collider::OnDeactivate()
-{
-    if (system) {
-        system->Unregister(*this);
-    }
-    if (walkable) {
-        if (NavigationSystem* nav = NavigationSystem::Of(GetScene())) {
-            nav->MarkDirty();
-        }
-    }
-}
-
-Collider* RigidBody::BodyCollider() const { return GetObject().GetComponent<Collider>(); }
-
-void RigidBody::AddForce(glm::vec3 value, ForceMode mode)
-{
-    Collider* c = BodyCollider();
-    if (c && c->system) {
-        c->system->World().AddForce(c->Body(), value, mode);
-    }
-}
-
-glm::vec3 RigidBody::GetVelocity() const
-{
-    Collider* c = BodyCollider();
-    return c && c->system ? c->system->World().GetVelocity(c->Body()) : glm::vec3(0.0f);
-}
-
-void RigidBody::SetVelocity(glm::vec3 velocity)
-{
-    Collider* c = BodyCollider();
-    if (c && c->system) {
-        c->system->World().SetVelocity(c->Body(), velocity);
-    }
-}
-
-void Joint::OnActivate()
-{
-    if (PhysicsSystem* physics = PhysicsSystem::Of(GetScene())) {
-        physics->RequestJoint(*this);
-    }
-}
-
-void Joint::OnDeactivate()
-{
-    if (PhysicsSystem* physics = PhysicsSystem::Of(GetScene())) {
-        physics->ReleaseJoint(*this);
-    }
-}
 
 std::optional<PhysicsHit> PhysicsSystem::Raycast(const Ray& ray, uint32_t layerMask) const
 {

@@ -2,11 +2,11 @@
 #include <optional>
 #include <vector>
 
+#include "platform/core/Ray.h"
 #include "platform/core/Ref.h"
 #include "platform/core/SceneSystem.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/render/Projection.h"
 
 namespace bf {
 

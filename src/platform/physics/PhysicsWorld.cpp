@@ -127,8 +127,8 @@ struct JointSlot {
     std::unique_ptr<btTypedConstraint> constraint;
 };
 
-// Bullet pairs static and kinematic bodies with nothing by default. Units and arrows are kinematic and
-// the draw area static, so those pairs must meet when a trigger is involved; pairs of bodies that can
+// Bullet pairs static and kinematic bodies with nothing by default. Walking characters and projectiles
+// are kinematic and trigger areas static, so those pairs must meet when a trigger is involved; pairs of bodies that can
 // neither respond nor report are dropped here, before any narrow-phase work.
 struct PairFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override
@@ -181,8 +181,8 @@ struct PhysicsWorld::Impl {
         world.getPairCache()->setOverlapFilterCallback(&pairFilter);
         // Every moving body is active and refreshed by Bullet; a static one is refreshed where it is moved.
         world.setForceUpdateAllAabbs(false);
-        // Pairs are found once per step over the whole tree, not on every SetTransform: units are
-        // moved every frame, and ray casts need only the boxes, not the pairs.
+        // Pairs are found once per step over the whole tree, not on every SetTransform: kinematic
+        // bodies are moved every frame, and ray casts need only the boxes, not the pairs.
         broadphase.m_deferedcollide = true;
     }
 

@@ -2,6 +2,8 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "platform/core/Ray.h"
+
 namespace bf {
 
 // Everything that turns a camera into pixels. The renderer and the engine's screen queries both use
@@ -13,11 +15,6 @@ struct CameraParams {
     float fieldOfViewDegrees = 60.0f;               // vertical
     float nearClip = 0.3f;
     float farClip = 1000.0f;
-};
-
-struct Ray {
-    glm::vec3 origin{0.0f};
-    glm::vec3 direction{0.0f, 0.0f, 1.0f};  // unit length
 };
 
 // World (left-handed, y up, +z forward) to view space (x right, y up, +z into the screen).

@@ -7,7 +7,7 @@
 namespace bf {
 
 // Draws the mesh of its object's MeshFilter with one material. Serves as both the mesh renderer and
-// the skinned-mesh renderer: a unit's body is a rig of parts, each drawn by its own Renderer.
+// the skinned-mesh renderer: a character's body is a rig of parts, each drawn by its own Renderer.
 class Renderer final : public ComponentOf<Renderer> {
 public:
     static constexpr const char* kTypeName = "Renderer";

@@ -1,7 +1,6 @@
 #include "platform/storage/Settings.h"
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <limits>
 
@@ -35,17 +34,17 @@ void Settings::OpenInMemory()
 {
     Close();
     path = ":memory:";
-    std::string error;
-    OpenFile(path, &error);
+    // Memory does not fail to open short of running out of it, and then nothing else would work.
+    (void)OpenFile(path);
 }
 
-bool Settings::OpenFile(const std::string& file, std::string* error)
+Result<void> Settings::OpenFile(const std::string& file)
 {
     Close();
     if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-        *error = db ? sqlite3_errmsg(db) : "cannot open";
+        Error error{file, "", db ? sqlite3_errmsg(db) : "cannot open"};
         Close();
-        return false;
+        return error;
     }
     sqlite3_busy_timeout(db, 2000);
     // SQLite reads a file lazily; these statements are where a damaged or foreign file shows.
@@ -54,10 +53,10 @@ bool Settings::OpenFile(const std::string& file, std::string* error)
         "SELECT key, value FROM settings LIMIT 1;";
     char* message = nullptr;
     if (sqlite3_exec(db, setup, nullptr, nullptr, &message) != SQLITE_OK) {
-        *error = message ? message : "unreadable";
+        Error error{file, "", message ? message : "unreadable"};
         sqlite3_free(message);
         Close();
-        return false;
+        return error;
     }
     sqlite3_stmt* check = nullptr;
     bool healthy = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr) == SQLITE_OK &&
@@ -65,23 +64,23 @@ bool Settings::OpenFile(const std::string& file, std::string* error)
                    std::string(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) == "ok";
     sqlite3_finalize(check);
     if (!healthy) {
-        *error = "integrity check failed";
         Close();
-        return false;
+        return Error{file, "", "integrity check failed"};
     }
-    return true;
+    return {};
 }
 
-bool Settings::Open(const std::string& dataDir)
+Result<void> Settings::Open(const std::string& dataDir)
 {
     movedAside.reset();
     std::error_code ec;
     fs::create_directories(dataDir, ec);
     path = (fs::path(dataDir) / kFileName).string();
-    std::string error;
-    if (OpenFile(path, &error)) {
-        return true;
+    const Result<void> opened = OpenFile(path);
+    if (opened) {
+        return {};
     }
+    const std::string error = opened.GetErrors().front().message;
     const auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
                            std::chrono::system_clock::now().time_since_epoch()).count();
     std::string aside = path + ".bad-" + std::to_string(stamp);
@@ -99,15 +98,18 @@ bool Settings::Open(const std::string& dataDir)
         }
         Log::Warning("settings: " + path + " could not be read (" + error + "); moved it to " + aside +
                      " and started from defaults");
-        if (OpenFile(path, &error)) {
-            return true;
+        if (OpenFile(path)) {
+            return {};
         }
     } else {
         Log::Warning("settings: " + path + " could not be read (" + error +
                      ") nor moved aside; starting from defaults without saving");
     }
     OpenInMemory();
-    return db != nullptr;
+    if (!db) {
+        return Error{path, "", "cannot be opened, nor a store in memory"};
+    }
+    return {};
 }
 
 std::optional<int64_t> Settings::Read(const std::string& key) const
@@ -160,17 +162,6 @@ void Settings::SetInt(const std::string& key, int32_t value)
         }
     }
     sqlite3_finalize(stmt);
-}
-
-std::string DefaultDataDir()
-{
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
-        return (fs::path(xdg) / "bridgefront").string();
-    }
-    if (const char* home = std::getenv("HOME"); home && *home) {
-        return (fs::path(home) / ".local" / "share" / "bridgefront").string();
-    }
-    return "bridgefront-data";
 }
 
 }  // namespace bf

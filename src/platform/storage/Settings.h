@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/core/Result.h"
+
 struct sqlite3;
 
 namespace bf {
@@ -17,8 +19,9 @@ public:
     // The store every behaviour uses. Until Open is called it is an empty store in memory.
     static Settings& Instance();
 
-    // Opens (creating if needed) DIR/settings.db. Returns false only if even the fallback failed.
-    bool Open(const std::string& dataDir);
+    // Opens (creating if needed) DIR/settings.db. A bad file is moved aside and a fresh one made, or
+    // else a store in memory is used; this fails only if even that could not be had.
+    Result<void> Open(const std::string& dataDir);
     void OpenInMemory();
     void Close();
 
@@ -33,15 +36,12 @@ public:
     ~Settings();
 
 private:
-    bool OpenFile(const std::string& file, std::string* error);
+    Result<void> OpenFile(const std::string& file);
     std::optional<int64_t> Read(const std::string& key) const;
 
     sqlite3* db = nullptr;
     std::string path;
     std::optional<std::string> movedAside;
 };
-
-// The data folder: --data-dir, else $XDG_DATA_HOME/bridgefront, else ~/.local/share/bridgefront.
-std::string DefaultDataDir();
 
 }  // namespace bf

@@ -8,7 +8,7 @@ namespace bf {
 
 class Scene;
 
-// A control bound by name to a public operation, such as "GameManager.RestartGame". A click is a press
+// A control bound by name to a public operation, such as "Menu.Restart", that the code above the engine registers. A click is a press
 // and a release both inside the button's rectangle.
 class Button final : public ComponentOf<Button> {
 public:

@@ -11,7 +11,7 @@ public:
     static constexpr const char* kTypeName = "Image";
 
     glm::vec4 color{1.0f};
-    std::string sprite;  // "" for a plain rounded rectangle; "coin", "hand", "panel", "button", "bar", ...
+    std::string sprite;  // "" for a plain rounded rectangle, else a sprite the renderer draws by name
     float cornerRadius = 8.0f;
 
     // A fill bar keeps its amount within 0 to 1; what is read back is what it holds.

@@ -30,8 +30,8 @@ public:
     glm::vec4 ScreenRect() const;
     glm::vec2 LaidOutSize() const { return laidOutSize; }
 
-    // Laid out the moment it shows, so that code placing a fresh clone right after cloning it (a
-    // flying coin) is not undone by the next layout pass.
+    // Laid out the moment it shows, so that code placing a fresh clone right after cloning it (an
+    // element that flies across the screen) is not undone by the next layout pass.
     void OnActivate() override;
 
 private:

@@ -1,19 +1,11 @@
 #include "platform/ui/UiSystem.h"
 
-#include <map>
-
 #include "platform/core/Scene.h"
 #include "platform/log/Log.h"
 #include "platform/ui/UIRect.h"
 
 namespace bf {
 namespace {
-
-std::map<std::string, Button::Action>& Actions()
-{
-    static std::map<std::string, Button::Action> actions;
-    return actions;
-}
 
 glm::vec4 ParentRect(const Object& object, glm::vec2 screen)
 {
@@ -27,28 +19,6 @@ glm::vec4 ParentRect(const Object& object, glm::vec2 screen)
 }
 
 }  // namespace
-
-void Button::RegisterAction(const std::string& name, Action action) { Actions()[name] = std::move(action); }
-
-bool Button::HasAction(const std::string& name) { return Actions().count(name) > 0; }
-
-bool Button::Invoke(Scene& scene, const std::string& name)
-{
-    auto it = Actions().find(name);
-    if (it == Actions().end()) {
-        return false;
-    }
-    it->second(scene);
-    return true;
-}
-
-glm::vec4 UIRect::ScreenRect() const
-{
-    const glm::vec3 position = GetTransform().GetPosition();
-    const glm::vec3 scale = GetTransform().GetLossyScale();
-    const glm::vec2 s = laidOutSize * glm::vec2(scale);
-    return {position.x - pivot.x * s.x, position.y - pivot.y * s.y, s.x, s.y};
-}
 
 void UiSystem::LayoutOne(UIRect& rect, glm::vec2 screenSize)
 {
@@ -78,13 +48,6 @@ void UiSystem::Layout(Scene& scene, bool force)
         if (force || rect->laidOutFor != scene.screenSize) {
             LayoutOne(*rect, scene.screenSize);
         }
-    }
-}
-
-void UIRect::OnActivate()
-{
-    if (laidOutFor != GetScene().screenSize) {
-        UiSystem::LayoutOne(*this, GetScene().screenSize);
     }
 }
 

@@ -4,7 +4,6 @@
 #include <random>
 #include <set>
 
-#include "app/GameSession.h"
 #include "app/SceneRenderer.h"
 #include "app/Window.h"
 #include "app/render/GlRenderer.h"
@@ -15,6 +14,8 @@
 #include "platform/render/Environment.h"
 #include "platform/sdk/SdkRecorder.h"
 #include "platform/storage/Settings.h"
+#include "session/GameSession.h"
+#include "support/Fixtures.h"
 
 namespace bf {
 namespace {
@@ -27,28 +28,26 @@ protected:
     {
         ResetGameStatics();
         Log::SetEchoToStderr(false);
-        dataDir = fs::temp_directory_path() / ("bf-view-" + std::to_string(std::random_device{}()));
         WindowConfig config;
         config.hidden = true;
         config.vsync = false;
         config.size = {540, 960};
-        std::string error;
-        ASSERT_TRUE(window.Open(config, &error)) << error << " (this test needs a display, e.g. Xvfb)";
-        ASSERT_TRUE(renderer.Init(&error)) << error;
+        const Result<void> opened = window.Open(config);
+        ASSERT_TRUE(opened) << opened.ErrorText() << " (this test needs a display, e.g. Xvfb)";
+        const Result<void> started = renderer.Init();
+        ASSERT_TRUE(started) << started.ErrorText();
         SessionOptions s;
         s.contentPath = std::string(BF_CONTENT_DIR) + "/scene.json";
-        s.dataDir = dataDir.string();
+        s.dataDir = dataDir.Path();
         s.seed = 1;
         s.screenSize = glm::vec2(window.FramebufferSize());
-        std::vector<std::string> errors;
-        ASSERT_TRUE(session.Start(s, errors)) << (errors.empty() ? "" : errors.front());
+        const Result<void> sessionStarted = session.Start(s);
+        ASSERT_TRUE(sessionStarted) << sessionStarted.ErrorText();
     }
     void TearDown() override
     {
         Settings::Instance().OpenInMemory();
         SdkRecorder::SetDataDir("");
-        std::error_code ec;
-        fs::remove_all(dataDir, ec);
     }
     std::vector<uint8_t> Render()
     {
@@ -67,7 +66,7 @@ protected:
         return glm::vec3(px[0], px[1], px[2]) / 255.0f;
     }
 
-    fs::path dataDir;
+    fixture::TempDir dataDir;
     Window window;
     GlRenderer renderer;
     GameSession session;

@@ -10,7 +10,9 @@
 
 #include "app/Window.h"
 #include "platform/render/Projection.h"
-#include "platform/render/Shapes.h"
+#include "art/GameArt.h"
+#include "platform/content/PrimitiveShapes.h"
+#include "platform/content/ShapeRegistry.h"
 
 namespace bf {
 namespace {
@@ -25,10 +27,11 @@ protected:
         config.hidden = true;
         config.vsync = false;
         config.size = {270, 480};
-        std::string error;
-        ASSERT_TRUE(window->Open(config, &error)) << error << " (these tests need a display, e.g. Xvfb)";
+        const Result<void> opened = window->Open(config);
+        ASSERT_TRUE(opened) << opened.ErrorText() << " (these tests need a display, e.g. Xvfb)";
         renderer = new GlRenderer();
-        ASSERT_TRUE(renderer->Init(&error)) << error;
+        const Result<void> started = renderer->Init();
+        ASSERT_TRUE(started) << started.ErrorText();
     }
     static void TearDownTestSuite()
     {
@@ -108,10 +111,12 @@ protected:
 
     std::shared_ptr<Mesh> Shape(const std::string& name, const nlohmann::json& params)
     {
-        std::string error;
-        auto mesh = MakeShape(name, params, &error);
-        EXPECT_NE(mesh, nullptr) << error;
-        return mesh;
+        // The renderer draws the game's shapes too (islands, a fireball).
+        RegisterPrimitiveShapes();
+        RegisterGameArt();
+        auto mesh = ShapeRegistry::Make(name, params);
+        EXPECT_TRUE(mesh) << mesh.ErrorText();
+        return mesh ? *mesh : nullptr;
     }
 
     // A grey box 2 units over a grey plane, the light straight down, seen from above and behind. The

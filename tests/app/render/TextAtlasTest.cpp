@@ -10,8 +10,8 @@ protected:
     static void SetUpTestSuite()
     {
         atlas = new TextAtlas();
-        std::string error;
-        ASSERT_TRUE(atlas->Load(BF_FONT_PATH, 48.0f, &error)) << error;
+        const Result<void> loaded = atlas->Load(BF_FONT_PATH, 48.0f);
+        ASSERT_TRUE(loaded) << loaded.ErrorText();
     }
     static void TearDownTestSuite()
     {
@@ -87,9 +87,9 @@ TEST_F(TextAtlasTest, MissingCharactersShowAsQuestionMarks)
 TEST(TextAtlas, AMissingFontIsAnErrorNamingThePath)
 {
     TextAtlas atlas;
-    std::string error;
-    EXPECT_FALSE(atlas.Load("/nonexistent/font.ttf", 48.0f, &error));
-    EXPECT_NE(error.find("/nonexistent/font.ttf"), std::string::npos);
+    const Result<void> loaded = atlas.Load("/nonexistent/font.ttf", 48.0f);
+    EXPECT_FALSE(loaded);
+    EXPECT_NE(loaded.ErrorText().find("/nonexistent/font.ttf"), std::string::npos);
     EXPECT_FALSE(atlas.IsLoaded());
     EXPECT_TRUE(atlas.Layout("text", 20.0f, 0.0f).empty());
 }

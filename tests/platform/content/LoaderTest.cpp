@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/content/ComponentRegistry.h"
+#include "platform/content/ObjectDump.h"
 #include "platform/content/SceneContent.h"
 #include "platform/content/SceneSetup.h"
 #include "platform/core/Scene.h"
@@ -87,12 +88,11 @@ const char* kGood = R"({
 
 TEST_F(Loader, BindsEveryFieldKind)
 {
-    std::vector<std::string> errors;
-    auto content = SceneContent::Parse("scene.json", kGood, errors, false);
-    ASSERT_TRUE(content) << (errors.empty() ? "" : errors.front());
+    const auto content = SceneContent::Parse("scene.json", kGood, false);
+    ASSERT_TRUE(content) << content.ErrorText();
     Scene scene;
     scene.BeginBuild();
-    ASSERT_TRUE(content->Instantiate(scene));
+    ASSERT_TRUE((*content)->Instantiate(scene));
     scene.EndBuild();
     Object* probe = scene.FindByPath("/Probe");
     ASSERT_NE(probe, nullptr);
@@ -133,16 +133,15 @@ class LoaderErrors : public Loader, public ::testing::WithParamInterface<BadCase
 
 TEST_P(LoaderErrors, NamesTheJsonPathOfTheFault)
 {
-    std::vector<std::string> errors;
-    auto content = SceneContent::Parse("content/scene.json", GetParam().json, errors, false);
-    EXPECT_FALSE(content);
-    ASSERT_FALSE(errors.empty());
+    const auto content = SceneContent::Parse("content/scene.json", GetParam().json, false);
+    ASSERT_FALSE(content);
+    const Errors& errors = content.GetErrors();
     bool found = false;
-    for (const auto& e : errors) {
-        found = found || e.find(GetParam().expected) != std::string::npos;
+    for (const Error& e : errors) {
+        found = found || e.ToString().find(GetParam().expected) != std::string::npos;
+        EXPECT_EQ(e.file, "content/scene.json") << "every error names the file";
     }
-    EXPECT_TRUE(found) << "got: " << errors.front();
-    EXPECT_EQ(errors.front().rfind("content/scene.json", 0), 0u) << "every line names the file";
+    EXPECT_TRUE(found) << "got: " << content.ErrorText();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -178,6 +177,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"TemplateAbsolutePath", R"({"templates": [{"name": "T", "components": [{"type": "FieldProbe", "other": "/X"}]}], "objects": [{"name": "X"}]})",
                 "/templates/0/components/0/other: a template may only refer"},
         BadCase{"UnknownSection", R"({"objcts": []})", "/objcts: unknown section"},
+        // Hex digits only: a sign or a space is not one, even where the number parser would take it.
+        BadCase{"SignedHexColour", R"({"materials": {"m": {"color": "#-1-1-1"}}})", "/materials/m/color: expected a colour"},
+        BadCase{"ShortHexColour", R"({"objects": [{"name": "E", "components": [{"type": "FieldProbe", "tint": "#fff"}]}]})",
+                "/objects/0/components/0/tint: expected a colour"},
         // With the class named by "component", "type" is an ordinary field name.
         BadCase{"TypeAsFieldName", R"({"objects": [{"name": "E", "components": [{"component": "FieldProbe", "type": 1}]}]})",
                 "/objects/0/components/0/type: unknown field of FieldProbe"},

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Scene.h"
-#include "platform/tween/Tweens.h"
+#include "platform/core/Tweens.h"
 
 namespace bf {
 namespace {

@@ -17,9 +17,9 @@ std::unique_ptr<NavMesh> Bake(const NavGeometry& geometry, float agentRadius = 0
 {
     NavMeshSettings settings;
     settings.agentRadius = agentRadius;
-    std::string error;
-    std::unique_ptr<NavMesh> mesh = NavMesh::Bake(geometry, settings, error);
-    EXPECT_TRUE(mesh) << error;
+    auto baked = NavMesh::Bake(geometry, settings);
+    EXPECT_TRUE(baked) << baked.ErrorText();
+    std::unique_ptr<NavMesh> mesh = baked ? std::move(baked).Value() : nullptr;
     return mesh;
 }
 

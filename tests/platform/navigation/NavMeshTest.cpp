@@ -49,10 +49,9 @@ TEST(NavMesh, LevelBakesIslandTopsGroundAndRampsButNotTheGroundInsideIslands)
     NavMeshSettings settings;
     settings.agentRadius = 0.4f;
     settings.agentHeight = 1.0f;  // lower than the islands, so the ground inside them would have room
-    std::string error;
-    std::unique_ptr<NavMesh> mesh = NavMesh::Bake(test::IslandLevel(), settings, error);
-    ASSERT_TRUE(mesh) << error;
-    EXPECT_TRUE(error.empty());
+    auto baked = NavMesh::Bake(test::IslandLevel(), settings);
+    ASSERT_TRUE(baked) << baked.ErrorText();
+    std::unique_ptr<NavMesh> mesh = std::move(baked).Value();
     EXPECT_GT(mesh->PolygonCount(), 0);
 
     const glm::vec3 near(0.5f, 0.5f, 0.5f);
@@ -129,13 +128,12 @@ TEST(NavMesh, BadInputIsRefusedWithAReason)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string error;
-        EXPECT_FALSE(NavMesh::Bake(*c.geometry, c.settings, error));
-        EXPECT_FALSE(error.empty());
+        const auto baked = NavMesh::Bake(*c.geometry, c.settings);
+        EXPECT_FALSE(baked);
+        EXPECT_FALSE(baked.ErrorText().empty());
     }
-    std::string error = "stale";
-    EXPECT_TRUE(NavMesh::Bake(ground, fine, error));
-    EXPECT_TRUE(error.empty());
+    const auto baked = NavMesh::Bake(ground, fine);
+    EXPECT_TRUE(baked) << baked.ErrorText();
 }
 
 }  // namespace

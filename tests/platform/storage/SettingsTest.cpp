@@ -8,6 +8,7 @@
 
 #include "platform/log/Log.h"
 #include "platform/storage/Settings.h"
+#include "support/Fixtures.h"
 
 namespace bf {
 namespace {
@@ -15,18 +16,10 @@ namespace fs = std::filesystem;
 
 class SettingsTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        dir = fs::temp_directory_path() / ("bf-settings-" + std::to_string(std::random_device{}()));
-        fs::create_directories(dir);
-        Log::SetEchoToStderr(false);
-    }
-    void TearDown() override
-    {
-        Settings::Instance().OpenInMemory();
-        fs::remove_all(dir);
-    }
-    fs::path dir;
+    void SetUp() override { Log::SetEchoToStderr(false); }
+    void TearDown() override { Settings::Instance().OpenInMemory(); }
+    const fixture::TempDir tmp;
+    const fs::path dir = tmp.Path();
 };
 
 TEST_F(SettingsTest, ValuesSurviveReopeningLikeANewProcess)

@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "platform/content/SceneContent.h"
-#include "platform/content/SceneSetup.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/UIRect.h"
+#include "support/Fixtures.h"
 
 namespace bf {
 namespace {
@@ -19,19 +18,10 @@ const char* kHud = R"({"objects": [{"name": "Canvas", "components": [{"type": "C
 
 class Layout : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        RegisterPlatformComponents();
-        std::vector<std::string> errors;
-        content = SceneContent::Parse("hud.json", kHud, errors, false);
-        ASSERT_TRUE(content) << errors.front();
-        InstallSceneSystems(scene);
-        scene.SetBuilder([this](Scene& s, int) { return content->Instantiate(s); });
-        ASSERT_TRUE(scene.Build(0));
-    }
+    void SetUp() override { ASSERT_TRUE(hud.Built()); }
     glm::vec4 RectOf(const char* path) { return scene.FindByPath(path)->GetComponent<UIRect>()->ScreenRect(); }
-    std::shared_ptr<SceneContent> content;
-    Scene scene;
+    ContentScene hud{kHud};
+    Scene& scene = hud.scene;
 };
 
 TEST_F(Layout, AnchoredHudStaysInsideTheWindowAtAnySize)

@@ -1,0 +1,72 @@
+#pragma once
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/content/ComponentRegistry.h"
+#include "platform/core/FieldVisitor.h"
+#include "platform/core/Result.h"
+
+namespace bf {
+
+class Material;
+class Object;
+class Scene;
+
+// A reference read from a field, resolved once every object it may name has been built.
+struct PendingRef {
+    enum class Slot { Object, ListItem, Component } slot = Slot::Object;
+    Ref<Object>* object = nullptr;
+    std::vector<Ref<Object>>* list = nullptr;
+    size_t index = 0;
+    Handle* handle = nullptr;
+    const char* typeName = nullptr;
+    bool (*matches)(const Component&) = nullptr;
+    RefKind kind = RefKind::Object;
+    std::string target;
+    Object* root = nullptr;  // what a relative path starts from
+    bool inTemplate = false;
+    std::string jsonPath;
+};
+
+// One build of the scene file into a scene: the real one, or the trial build that checks the file.
+// Templates come first, complete with their references, then the objects and the levels; every fault
+// is added to `errors` with its JSON path, and the build goes on to find the rest.
+class SceneBuilder {
+public:
+    SceneBuilder(Scene& scene, const nlohmann::json& doc, const std::string& file,
+                 const std::map<std::string, std::shared_ptr<Material>>& materials, Errors& errors, bool checks)
+        : scene(scene), doc(doc), file(file), materials(materials), errors(errors), checks(checks)
+    {
+    }
+
+    // True when this build added no error.
+    bool Run();
+
+    void Error(const std::string& path, const std::string& message) { errors.push_back({file, path, message}); }
+
+    Scene& scene;
+    const nlohmann::json& doc;
+    const std::string& file;
+    const std::map<std::string, std::shared_ptr<Material>>& materials;
+    Errors& errors;
+    bool checks;
+    std::map<std::string, int> layers;
+    std::map<std::string, Object*> templates;
+    std::vector<PendingRef> pending;
+    std::map<const Object*, std::string> paths;
+    std::vector<Component*> loaded;
+
+private:
+    Object* BuildObject(const nlohmann::json& entry, const std::string& path, Object* parent, Object* root,
+                        bool inTemplate);
+    void ReadComponent(Component& component, const nlohmann::json& entry, const std::string& path, Object* root,
+                       bool inTemplate, const ComponentRegistry::Entry& type);
+    void ResolvePending(size_t from);
+    Object* ResolvePath(const std::string& target, Object* root) const;
+};
+
+}  // namespace bf

@@ -1,0 +1,47 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/core/Result.h"
+#include "platform/core/Scene.h"
+
+namespace bf {
+
+class SceneContent;
+class GameManager;
+
+struct SessionOptions {
+    std::string contentPath;          // "" for the default scene file
+    std::string dataDir;              // "" for the default data folder
+    uint64_t seed = 1;
+    std::optional<int32_t> level;     // show this level index instead of the stored progress
+    glm::vec2 screenSize{540.0f, 960.0f};
+};
+
+// One run of the game without a window: content loaded and checked, settings and analytics opened in
+// the data folder, the random generator seeded, the scene built. The app, the bot, replays and tests
+// all start the game through this, so they all run the same game.
+class GameSession {
+public:
+    // Fails with the content's faults or a bad --level.
+    Result<void> Start(const SessionOptions& options);
+
+    Scene& GetScene() { return *scene; }
+    GameManager* Manager() const;
+    const SceneContent& Content() const { return *content; }
+    const SessionOptions& Options() const { return options; }
+
+    void Step(float deltaSeconds) { scene->RunFrame(deltaSeconds); }
+
+private:
+    SessionOptions options;
+    std::shared_ptr<SceneContent> content;
+    std::unique_ptr<Scene> scene;
+};
+
+}  // namespace bf
