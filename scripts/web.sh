@@ -72,9 +72,11 @@ build_site() {
   # The game's own target will go here: the top-level CMakeLists.txt includes
   # cmake/WebDependencies.cmake and web/ when configured with emcmake, and this step configures the
   # repository's root instead of web/. Until then the site holds web/placeholder.
-  if [ ! -f "$build/CMakeCache.txt" ]; then
-    emcmake cmake -S "$root/web" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-  fi
+  # Configuring again takes a second once SDL's few hundred checks are cached (the first time they
+  # take minutes). emcmake's own choice of emulator, node with --experimental-wasm-threads, is refused
+  # by node 20; CMake runs a test's wasm program through it.
+  emcmake cmake -S "$root/web" -B "$build" -DCMAKE_BUILD_TYPE=Release \
+    "-DCMAKE_CROSSCOMPILING_EMULATOR=$(command -v node)" >/dev/null
   cmake --build "$build" -j "$jobs"
 }
 
