@@ -243,8 +243,8 @@ describe('the manifest and icons', () => {
               count.outsideNotWater++;
             }
             if (g > r && g > b + 40) count.grass++;
-            if (r > g && g > b + 30 && r > 120) count.wood++;
-            if (b > r + 100 && b > g + 60 && r < 80) count.blue++;
+            if (r > g + 35 && g > b + 30) count.wood++; // the deck and walls; the sand is paler
+            if (b > g + 90 && r < 80) count.blue++; // the soldiers; the water is greener
             if (r > g + 100 && r > b + 100) count.red++;
           }
         }
@@ -253,7 +253,7 @@ describe('the manifest and icons', () => {
       assert.equal(census.outsideNotWater, 0, `icon-${size}: ${JSON.stringify(census)}`);
       assert.ok(census.grass > census.pixels * 0.05, `icon-${size} islands: ${JSON.stringify(census)}`);
       assert.ok(census.wood > census.pixels * 0.01, `icon-${size} bridge: ${JSON.stringify(census)}`);
-      assert.ok(census.red > 0, `icon-${size} enemies: ${JSON.stringify(census)}`);
+      assert.ok(census.blue > 0 && census.red > 0, `icon-${size} both armies: ${JSON.stringify(census)}`);
     }
     assert.deepEqual(page.problems, []);
   });

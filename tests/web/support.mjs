@@ -11,9 +11,6 @@ export const repoDir = path.resolve(path.dirname(fileURLToPath(import.meta.url))
 export const buildDir = path.resolve(process.env.BF_WEB_BUILD || path.join(repoDir, 'build-web'));
 export const siteDir = path.join(buildDir, 'site');
 
-// scripts/web.sh installs the locked puppeteer-core next to the build, not in the source tree.
-const requireFromBuild = createRequire(path.join(buildDir, 'package.json'));
-const puppeteer = requireFromBuild('puppeteer-core');
 
 // Debian's chromium, or the browser named by BF_CHROMIUM.
 export function findChromium() {
@@ -51,6 +48,8 @@ export async function launchBrowser() {
   if (process.getuid && process.getuid() === 0) {
     args.push('--no-sandbox');
   }
+  // scripts/web.sh installs the locked puppeteer-core next to the build, not in the source tree.
+  const puppeteer = createRequire(path.join(buildDir, 'package.json'))('puppeteer-core');
   const browser = await puppeteer.launch({
     executablePath: findChromium(),
     headless: true, // --headless=new
