@@ -8,7 +8,7 @@ foreach(var SITE_DIR FILE_LIST SERVICE_WORKER)
     message(FATAL_ERROR "AssembleSite.cmake: ${var} is not set")
   endif()
 endforeach()
-include("${FILE_LIST}") # BF_SITE_ROOT_FILES, BF_SITE_ICON_FILES
+include("${FILE_LIST}") # BF_SITE_ROOT_FILES, BF_SITE_ICON_FILES, BF_SITE_LICENCE_FILES
 
 file(REMOVE_RECURSE "${SITE_DIR}")
 file(MAKE_DIRECTORY "${SITE_DIR}/icons")
@@ -27,6 +27,18 @@ foreach(kind ROOT ICON)
     list(APPEND site_files "${dest}${name}")
   endforeach()
 endforeach()
+
+# One text with every third-party licence and notice, each under the name of its file.
+set(licences "Bridgefront's web build contains code of these libraries, used under these terms.\n")
+foreach(source IN LISTS BF_SITE_LICENCE_FILES)
+  get_filename_component(name "${source}" NAME)
+  file(READ "${source}" text)
+  string(APPEND licences "\n==== ${name} ====\n\n${text}")
+endforeach()
+if(BF_SITE_LICENCE_FILES)
+  file(WRITE "${SITE_DIR}/third-party-licences.txt" "${licences}")
+  list(APPEND site_files "third-party-licences.txt")
+endif()
 list(SORT site_files)
 
 set(digest_input "")

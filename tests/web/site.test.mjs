@@ -86,6 +86,7 @@ describe('the page', () => {
       'manifest.webmanifest': 'application/manifest+json',
       'sw.js': 'text/javascript; charset=utf-8',
       'icons/icon-192.png': 'image/png',
+      'third-party-licences.txt': 'text/plain; charset=utf-8',
     };
     for (const [name, type] of Object.entries(expected)) {
       const response = await fetch(site.url + name);
@@ -267,7 +268,7 @@ describe('the service worker', () => {
       const { version, files } = serviceWorkerOf(siteDir);
       assert.ok(version, 'the build filled in the version');
       assert.deepEqual(files, ['bridgefront.data', 'bridgefront.js', 'bridgefront.wasm', 'icons/icon-192.png',
-        'icons/icon-512.png', 'index.html', 'manifest.webmanifest']);
+        'icons/icon-512.png', 'index.html', 'manifest.webmanifest', 'third-party-licences.txt']);
 
       const page = await openPage(browser, { viewport: phone });
       await page.goto(site.url + '?level=3', { waitUntil: 'load' });
