@@ -1,0 +1,58 @@
+# cmake -DSITE_DIR=... -DFILE_LIST=... -DSERVICE_WORKER=.../sw.js.in -P AssembleSite.cmake
+#
+# Rebuilds the site folder from nothing, so it holds exactly this build's files, then writes the
+# service worker. Its cache is named after a hash of every other file of the site: any change to the
+# page, the app or the data makes a new service worker, which replaces the old cache on activation.
+foreach(var SITE_DIR FILE_LIST SERVICE_WORKER)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "AssembleSite.cmake: ${var} is not set")
+  endif()
+endforeach()
+include("${FILE_LIST}") # BF_SITE_ROOT_FILES, BF_SITE_ICON_FILES, BF_SITE_LICENCE_FILES
+
+file(REMOVE_RECURSE "${SITE_DIR}")
+file(MAKE_DIRECTORY "${SITE_DIR}/icons")
+set(site_files "")
+foreach(kind ROOT ICON)
+  set(dest "")
+  if(kind STREQUAL "ICON")
+    set(dest "icons/")
+  endif()
+  foreach(source IN LISTS BF_SITE_${kind}_FILES)
+    if(NOT EXISTS "${source}")
+      message(FATAL_ERROR "AssembleSite.cmake: ${source} was not built")
+    endif()
+    get_filename_component(name "${source}" NAME)
+    file(COPY_FILE "${source}" "${SITE_DIR}/${dest}${name}")
+    list(APPEND site_files "${dest}${name}")
+  endforeach()
+endforeach()
+
+# One text with every third-party licence and notice, each under the name of its file.
+set(licences "Bridgefront's web build contains code of these libraries, used under these terms.\n")
+foreach(source IN LISTS BF_SITE_LICENCE_FILES)
+  get_filename_component(name "${source}" NAME)
+  file(READ "${source}" text)
+  string(APPEND licences "\n==== ${name} ====\n\n${text}")
+endforeach()
+if(BF_SITE_LICENCE_FILES)
+  file(WRITE "${SITE_DIR}/third-party-licences.txt" "${licences}")
+  list(APPEND site_files "third-party-licences.txt")
+endif()
+list(SORT site_files)
+
+set(digest_input "")
+set(file_array "")
+foreach(name IN LISTS site_files)
+  file(SHA256 "${SITE_DIR}/${name}" sum)
+  string(APPEND digest_input "${sum}  ${name}\n")
+  if(file_array)
+    string(APPEND file_array ", ")
+  endif()
+  string(APPEND file_array "'${name}'")
+endforeach()
+string(SHA256 digest "${digest_input}")
+string(SUBSTRING "${digest}" 0 16 BF_SITE_VERSION)
+set(BF_SITE_FILES "${file_array}")
+configure_file("${SERVICE_WORKER}" "${SITE_DIR}/sw.js" @ONLY)
+message(STATUS "Web site ${BF_SITE_VERSION}: ${site_files};sw.js")
