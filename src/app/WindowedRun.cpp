@@ -118,14 +118,14 @@ int RunWindowed(const AppOptions& options)
             case WindowEvent::Type::Minimized:
                 if (!paused) {
                     paused = true;
-                    scene->SetPaused(true);
+                    scene->SetApplicationPaused(true);
                 }
                 break;
             case WindowEvent::Type::FocusGained:
             case WindowEvent::Type::Restored:
                 if (paused) {
                     paused = false;
-                    scene->SetPaused(false);
+                    scene->SetApplicationPaused(false);
                 }
                 break;
             default:

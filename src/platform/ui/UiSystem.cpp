@@ -94,4 +94,10 @@ void UiSystem::EarlyUpdate(Scene& scene)
 
 void UiSystem::LateUpdate(Scene& scene, float) { Layout(scene, false); }
 
+void UiSystem::PausedUpdate(Scene& scene)
+{
+    EarlyUpdate(scene);
+    Layout(scene, false);  // what a click showed is laid out before it is drawn
+}
+
 }  // namespace bf
