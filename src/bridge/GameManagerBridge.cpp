@@ -6,7 +6,9 @@
 
 #include "bridge/Point.h"
 #include "bridge/ProceduralMesh.h"
+#include "flow/GameFeedback.h"
 #include "flow/GameManager.h"
+#include "flow/GameSounds.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/render/Camera.h"
@@ -37,6 +39,29 @@ std::optional<PhysicsHit> Cast(const Scene& scene, const Ray& ray, uint32_t mask
 glm::vec3 Below(glm::vec3 p) { return glm::vec3(p.x, p.y - kParticleDropUnits, p.z); }
 
 ProceduralMesh& MeshOf(const Ref<Object>& object) { return *object->GetComponent<ProceduralMesh>(); }
+
+glm::vec3 MiddleOf(const std::vector<glm::vec3>& points)
+{
+    glm::vec3 sum(0.0f);
+    for (const glm::vec3& p : points) {
+        sum += p;
+    }
+    return points.empty() ? sum : sum / float(points.size());
+}
+
+// A drawing that did not hold is heard and felt going into the water where it lay.
+void WashAway(Scene& scene, const std::vector<Ref<Object>>& laidPoints)
+{
+    std::vector<glm::vec3> where;
+    for (const Ref<Object>& p : laidPoints) {
+        if (const Object* o = p.Get()) {
+            where.push_back(o->transform.GetPosition());
+        }
+    }
+    if (!where.empty()) {
+        GameFeedback::DrawingWashedAway(scene, MiddleOf(where));
+    }
+}
 Point& PointOf(const Ref<Object>& object) { return *object->GetComponent<Point>(); }
 
 }  // namespace
@@ -99,6 +124,7 @@ void GameManager::Update()
         if (tag == kEnemyIslandTag) {
             std::reverse(points.begin(), points.end());
         }
+        GameFeedback::PlayAt(scene, GameSounds::kBridgeSet, MiddleOf(points));
         // MoveEnemies' first step raises isEnemyStartedMoving, which ends drawing for the level.
         StartRoutine(MoveEnemies());
         StartRoutine(MovePlayers());
@@ -137,6 +163,7 @@ void GameManager::Update()
         isDraw = false;
         timer = 0.0f;
         mousePos = glm::vec3(pointer, 0.0f);
+        GameFeedback::BridgePointLaid(scene, p, float(GetDrawnLength()) / float(drawLength));
     };
 
     // A press and a release in the same frame are both handled, press first; the drag then sees the
@@ -154,6 +181,7 @@ void GameManager::Update()
 
 void GameManager::DestroyBridge()
 {
+    WashAway(GetScene(), pointPrefabs);
     startedLand = "";
     isDraw = false;
     isMouseDown = false;

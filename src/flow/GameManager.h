@@ -163,6 +163,9 @@ public:
     void UpdateCoin();
     void UpgradeArmy();
 
+    // The frame-rate read-out, shown while the player's setting is on (flow/GameManagerFlow.cpp).
+    void ShowFrameRate(bool shown);
+
     // Bridge drawing (bridge/GameManagerBridge.cpp).
     void Update() override;  // the per-frame handler
     void DestroyBridge();
@@ -203,8 +206,11 @@ private:
     // The march (units/GameManagerMarch.cpp).
     Routine MoveEnemies();
     Routine MovePlayers();
+    Routine MarchFootsteps();
     void SortEnemiesBasedOnDistance();
     void SortPlayersBasedOnDistance();
+
+    bool isFrameRateRoutineStarted = false;
 };
 
 }  // namespace bf

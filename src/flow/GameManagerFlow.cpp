@@ -6,10 +6,14 @@
 #include <string>
 
 #include "flow/DataManager.h"
+#include "flow/GameFeedback.h"
 #include "flow/GameManager.h"
+#include "flow/GameSounds.h"
 #include "flow/Level.h"
 #include "flow/LevelReporter.h"
 #include "flow/PlayerIsland.h"
+#include "flow/PlayerSettings.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Scene.h"
 #include "platform/log/Log.h"
 #include "platform/physics/RigidBody.h"
@@ -128,6 +132,12 @@ void GameManager::Start()
     StartRoutine(ShowPopup());
     StartRoutine(ChangeToGameplayCam());
     StartRoutine(ShowTutorial());
+    // The stored choices first, so that music stored off is never heard; across a restart the loop
+    // carries on where it is.
+    PlayerSettings::Apply(scene);
+    if (AudioSystem* audio = AudioSystem::Of(scene)) {
+        audio->StartMusic(GameSounds::kMusic);
+    }
 }
 
 void GameManager::LoadLevel()
@@ -235,6 +245,7 @@ void GameManager::CheckGameStatus()
     SaveLevel();
     DataManager::isLevelRestarting = false;
     levelSuccessVFX->SetActive(true);
+    GameFeedback::LevelWon(GetScene());
     StartRoutine(ShowLevelSuccessPanel());
 }
 
@@ -256,6 +267,7 @@ void GameManager::LevelFailed()
     }
     DataManager::isLevelRestarting = true;
     isGameOver = true;
+    GameFeedback::LevelLost(GetScene());
     StartRoutine(ShowLevelFailPanel());
 }
 
@@ -333,6 +345,7 @@ void GameManager::MoveCoinTowardsUI(Object& obj)
         }
         Settings::Instance().SetInt(kCoinInHandKey, DataManager::coinInHand);
         if (Object* o = objImage.Get()) {
+            GameFeedback::CoinLanded(o->GetScene(), o->transform.GetPosition());
             o->GetScene().Destroy(o);
         }
     });
@@ -366,6 +379,7 @@ void GameManager::UpgradeArmy()
     }
     DataManager::coinInHand -= price;
     ++DataManager::armyLevel;
+    GameFeedback::Play(GetScene(), GameSounds::kUpgrade);
     UpdateCoin();
     SaveData();
     const auto& soldiers = DataManager::soldiersInArmyLevel;
@@ -407,6 +421,19 @@ Routine GameManager::ShowPopup()
     co_await Wait(kPopupDelaySeconds);
     popupPos = popupGameStart->transform.GetPosition();
     GetScene().tweens.Move(*popupGameStart, popUpPosition->transform.GetPosition(), kPopupSlideSeconds, Ease::Linear);
+}
+
+void GameManager::ShowFrameRate(bool shown)
+{
+    if (!txtFPS) {
+        return;
+    }
+    // The label shows only while its routine keeps it true; the text authored in the scene never shows.
+    txtFPS->GetObject().SetActive(shown);
+    if (shown && !isFrameRateRoutineStarted) {
+        isFrameRateRoutineStarted = true;
+        StartRoutine(ShowFPS());
+    }
 }
 
 Routine GameManager::ShowFPS()

@@ -3,6 +3,7 @@
 #include "flow/GameComponents.h"
 #include "flow/GameManager.h"
 #include "platform/content/SceneContent.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/content/SceneSetup.h"
 #include "platform/random/Random.h"
 #include "platform/sdk/SdkRecorder.h"
@@ -47,6 +48,7 @@ Result<void> GameSession::Start(const SessionOptions& opts)
     scene = std::make_unique<Scene>();
     scene->screenSize = options.screenSize;
     InstallSceneSystems(*scene);
+    AudioSystem::Of(*scene)->LoadSounds(content->Sounds());
     const auto level = options.level;
     std::shared_ptr<SceneContent> shown = content;
     scene->SetBuilder([shown, level](Scene& s, int buildIndex) {

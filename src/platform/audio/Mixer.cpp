@@ -149,9 +149,30 @@ int32_t Mixer::ActiveVoiceCount() const
     return int32_t(std::count_if(voices.begin(), voices.end(), [](const Voice& v) { return v.active; }));
 }
 
-void Mixer::SetBusGain(AudioBus bus, float gain) { buses[size_t(bus)].gain = ClampOr(gain, 0.0f, kMaxGain, 0.0f); }
+void Mixer::SetBusGain(AudioBus bus, float gain)
+{
+    buses[size_t(bus)].gain = ClampOr(gain, 0.0f, kMaxGain, 0.0f);
+    SettleIfSilent(bus);
+}
 
-void Mixer::SetBusMuted(AudioBus bus, bool muted) { buses[size_t(bus)].muted = muted; }
+void Mixer::SetBusMuted(AudioBus bus, bool muted)
+{
+    buses[size_t(bus)].muted = muted;
+    SettleIfSilent(bus);
+}
+
+void Mixer::SettleIfSilent(AudioBus bus)
+{
+    // The glide is there so that what sounds does not click; with nothing sounding on the bus yet there
+    // is nothing to click, and a glide would only let a sound that was never heard (music stored off,
+    // started in the same frame) be heard for its first milliseconds.
+    Bus& b = buses[size_t(bus)];
+    const bool anyVoice = std::any_of(voices.begin(), voices.end(),
+                                      [bus](const Voice& v) { return v.active && v.bus == bus && !v.fresh; });
+    if (!anyVoice && b.residueLeft == 0.0f && b.residueRight == 0.0f) {
+        b.level = b.muted ? 0.0f : b.gain;
+    }
+}
 
 std::span<const float> Mixer::MixFrame(float frameSeconds)
 {

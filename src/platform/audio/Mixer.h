@@ -116,6 +116,7 @@ private:
     Voice* ClaimVoice();
     void Cut(Voice& voice);
     void Release(Voice& voice);
+    void SettleIfSilent(AudioBus bus);
     void RenderVoice(Voice& voice, float* mix, int64_t count);
     void RenderBlock(int64_t count);
     bool AnyStingAudible() const;

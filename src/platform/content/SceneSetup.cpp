@@ -5,6 +5,7 @@
 #include "platform/anim/AnimationSystem.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/ClipRegistry.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/content/PrimitiveShapes.h"
 #include "platform/content/ShapeRegistry.h"
@@ -103,6 +104,7 @@ void InstallSceneSystems(Scene& scene)
     scene.AddSystem(std::make_unique<PhysicsSystem>());
     scene.AddSystem(std::make_unique<NavigationSystem>());
     scene.AddSystem(std::make_unique<AnimationSystem>());
+    scene.AddSystem(std::make_unique<AudioSystem>(scene));  // last: mixes what every other part asked for
 }
 
 }  // namespace bf

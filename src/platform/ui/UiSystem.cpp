@@ -84,7 +84,7 @@ void UiSystem::EarlyUpdate(Scene& scene)
         if (released && pressed.Get() == released) {
             const std::string action = released->onClick;
             pressed = nullptr;
-            if (!action.empty() && !Button::Invoke(scene, action)) {
+            if (!action.empty() && !released->Click()) {
                 Log::Warning("button bound to unknown operation " + action);
             }
         }
