@@ -9,6 +9,7 @@
 #include "app/AppOptions.h"
 #include "app/BenchRender.h"
 #include "app/HeadlessRuns.h"
+#include "app/RenderSounds.h"
 #include "app/WindowedRun.h"
 #include "flow/GameComponents.h"
 #include "platform/content/SceneContent.h"
@@ -61,6 +62,10 @@ int RunApp(int argc, char** argv)
                          ->expected(0, 1);
     cli.add_flag("--vsync,!--no-vsync", options.vsync, "Wait for vertical sync (on by default)");
     cli.add_flag("--bench-render", options.benchRender, "Measure frame times of the heaviest battle");
+    cli.add_option("--audio-dump", options.audioDump,
+                   "Write what the mixer played to FILE, a 16-bit WAV, and the sounds asked for to its name with .events.jsonl");
+    cli.add_option("--render-sounds", options.renderSounds,
+                   "Render every sound of the scene file to DIR/NAME.wav and print its length and peak");
     cli.add_option("--width", options.width, "Window width in pixels")->check(CLI::Range(64, 8192));
     cli.add_option("--height", options.height, "Window height in pixels")->check(CLI::Range(64, 8192));
     try {
@@ -72,6 +77,9 @@ int RunApp(int argc, char** argv)
 
     if (options.validate) {
         return ValidateContent(options);
+    }
+    if (!options.renderSounds.empty()) {
+        return RunRenderSounds(options);
     }
     if (options.benchRender) {
         return RunBenchRender(options);

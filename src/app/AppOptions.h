@@ -22,6 +22,8 @@ struct AppOptions {
     std::string validateFile;
     bool vsync = true;
     bool benchRender = false;
+    std::string audioDump;     // a WAV of what the mixer played, and its events beside it
+    std::string renderSounds;  // a folder for the scene file's sounds, one WAV each
     int width = 540;
     int height = 960;
 };

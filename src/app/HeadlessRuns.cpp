@@ -7,7 +7,9 @@
 #include <optional>
 #include <vector>
 
+#include "app/AudioDump.h"
 #include "bot/Autoplay.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/content/SceneContent.h"
 #include "platform/core/Scene.h"
 #include "platform/log/Log.h"
@@ -57,6 +59,11 @@ bool StartSession(GameSession& session, const SessionOptions& s)
     return started.Ok();
 }
 
+Result<void> OpenDump(AudioDump& dump, const AppOptions& options, GameSession& session)
+{
+    return options.audioDump.empty() ? Result<void>() : dump.Open(options.audioDump, *AudioSystem::Of(session.GetScene()));
+}
+
 }  // namespace
 
 int RunHeadlessPlay(const AppOptions& options)
@@ -74,6 +81,10 @@ int RunHeadlessPlay(const AppOptions& options)
         if (const Result<void> recording = recorder.Open(options.record, session, dt); !recording) {
             return Fail(recording);
         }
+    }
+    AudioDump dump;
+    if (const Result<void> dumping = OpenDump(dump, options, session); !dumping) {
+        return Fail(dumping);
     }
     std::optional<Autoplay> bot;
     if (options.autoplay) {
@@ -94,14 +105,17 @@ int RunHeadlessPlay(const AppOptions& options)
         }
         const glm::vec2 screen = scene.screenSize;
         session.Step(dt);
-        recorder.RecordFrame(dt, screen, scene.input.FrameEvents());
+        recorder.RecordFrame(dt, screen, scene.input.FrameEvents(), session.FrameAppEvents());
+        dump.WriteFrame();
         if (bot) {
             bot->AfterFrame(scene);
         }
     }
-    if (const Result<void> closed = recorder.Close(); !closed) {
-        std::cerr << "bridgefront: " << closed.ErrorText();
-        return kExitGaveUp;
+    for (const Result<void>& closed : {recorder.Close(), dump.Close()}) {
+        if (!closed) {
+            std::cerr << "bridgefront: " << closed.ErrorText();
+            return kExitGaveUp;
+        }
     }
     if (!bot) {
         return 0;
@@ -170,6 +184,10 @@ int RunReplay(const AppOptions& options)
         return kExitBadInput;
     }
     Log::SetEchoToStderr(false);
+    AudioDump dump;
+    if (const Result<void> dumping = OpenDump(dump, options, session); !dumping) {
+        return Fail(dumping);
+    }
     Scene& scene = session.GetScene();
     glm::vec2 screen = replay->screen;
     size_t next = 0;
@@ -179,12 +197,19 @@ int RunReplay(const AppOptions& options)
             const Replay::Frame& f = replay->frames[next++];
             screen = f.screen.value_or(screen);
             dt = f.dt.value_or(dt);
+            for (const AppEvent e : f.appEvents) {
+                session.Send(e);
+            }
             for (const PointerEvent& e : f.events) {
                 scene.input.Feed(e);
             }
         }
         scene.screenSize = screen;
         session.Step(dt);
+        dump.WriteFrame();
+    }
+    if (const Result<void> closed = dump.Close(); !closed) {
+        return Fail(closed);
     }
     std::cout << "replay: " << replay->frameCount << " frames played; data folder " << dataDir << std::endl;
     return 0;

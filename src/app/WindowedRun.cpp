@@ -7,11 +7,14 @@
 #include <optional>
 #include <thread>
 
+#include "app/AudioDevice.h"
+#include "app/AudioDump.h"
 #include "app/Png.h"
 #include "app/SceneRenderer.h"
 #include "app/Window.h"
 #include "app/render/GlRenderer.h"
 #include "bot/Autoplay.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Scene.h"
 #include "session/GameSession.h"
 #include "session/ReplayRecorder.h"
@@ -95,6 +98,15 @@ int RunWindowed(const AppOptions& options)
         std::cerr << "bridgefront: " << recording.ErrorText();
         return 2;
     }
+    AudioSystem& audio = *AudioSystem::Of(*scene);
+    AudioDevice device;
+    device.Open();  // or silent, saying so once, and trying again now and then
+    AudioDump dump;
+    if (const Result<void> dumping = options.audioDump.empty() ? Result<void>() : dump.Open(options.audioDump, audio);
+        !dumping) {
+        std::cerr << "bridgefront: " << dumping.ErrorText();
+        return 2;
+    }
     std::optional<Autoplay> bot;
     if (options.autoplay) {
         AutoplayOptions a;
@@ -103,7 +115,7 @@ int RunWindowed(const AppOptions& options)
         bot->onAttempt = [](const AttemptRecord& r) { std::cout << r.Describe() << std::endl; };
     }
     bool running = true;
-    bool paused = false;
+    bool appPaused = false;
     auto last = Clock::now();
     for (int64_t frame = 0; running && (options.frames < 0 || frame < options.frames); ++frame) {
         for (const WindowEvent& e : window.PollEvents()) {
@@ -116,16 +128,26 @@ int RunWindowed(const AppOptions& options)
                 break;
             case WindowEvent::Type::FocusLost:
             case WindowEvent::Type::Minimized:
-                if (!paused) {
-                    paused = true;
-                    scene->SetApplicationPaused(true);
+                if (!appPaused) {
+                    appPaused = true;
+                    session.Send(AppEvent::AppPaused);
                 }
                 break;
             case WindowEvent::Type::FocusGained:
             case WindowEvent::Type::Restored:
-                if (paused) {
-                    paused = false;
-                    scene->SetApplicationPaused(false);
+                if (appPaused) {
+                    appPaused = false;
+                    session.Send(AppEvent::AppResumed);
+                }
+                break;
+            case WindowEvent::Type::KeyDown:
+                if (e.repeat) {
+                    break;
+                }
+                if (e.key == "Escape" || e.key == "P") {
+                    session.Send(AppEvent::PauseKey);
+                } else if (e.key == "F3") {
+                    session.Send(AppEvent::FrameRateKey);
                 }
                 break;
             default:
@@ -146,7 +168,9 @@ int RunWindowed(const AppOptions& options)
         }
         const glm::vec2 screen = scene->screenSize;
         session.Step(dt);
-        recorder.RecordFrame(dt, screen, scene->input.FrameEvents());
+        recorder.RecordFrame(dt, screen, scene->input.FrameEvents(), session.FrameAppEvents());
+        device.Queue(audio.FrameBlock());
+        dump.WriteFrame();
         if (bot) {
             bot->AfterFrame(*scene);
             running = running && !bot->Done();
@@ -175,9 +199,11 @@ int RunWindowed(const AppOptions& options)
             }
         }
     }
-    if (const Result<void> closed = recorder.Close(); !closed) {
-        std::cerr << "bridgefront: " << closed.ErrorText();
-        return 1;
+    for (const Result<void>& closed : {recorder.Close(), dump.Close()}) {
+        if (!closed) {
+            std::cerr << "bridgefront: " << closed.ErrorText();
+            return 1;
+        }
     }
     if (bot) {
         std::cout << "autoplay: " << bot->Won() << " won, " << bot->Lost() << " lost" << std::endl;

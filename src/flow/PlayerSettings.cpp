@@ -3,6 +3,7 @@
 #include <string>
 
 #include "flow/GameManager.h"
+#include "flow/SettingRow.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Haptics.h"
@@ -66,6 +67,12 @@ void PlayerSettings::Apply(Scene& scene)
     if (Object* controller = scene.FindWithTag(GameManager::kTag)) {
         if (auto* manager = controller->GetComponent<GameManager>()) {
             manager->ShowFrameRate(IsOn(kShowFPS));
+        }
+    }
+    // A choice changed from elsewhere (F3) shows at once on an open panel.
+    for (const auto& o : scene.Objects()) {
+        if (auto* row = o->GetComponent<SettingRow>(); row && o->ActiveInHierarchy()) {
+            row->Refresh();
         }
     }
 }

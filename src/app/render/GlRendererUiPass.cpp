@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -16,8 +17,8 @@ constexpr float kUiMarginPixels = 8.0f;    // room around an image for its drop 
 
 int SpriteId(const std::string& sprite)
 {
-    static const char* const names[] = {"", "panel", "button", "bar", "circle", "coin", "hand"};
-    for (int i = 0; i < 7; ++i) {
+    static const char* const names[] = {"", "panel", "button", "bar", "circle", "coin", "hand", "gear"};
+    for (int i = 0; i < int(std::size(names)); ++i) {
         if (sprite == names[i]) {
             return i;
         }

@@ -39,7 +39,7 @@ struct UiImage {
     glm::vec4 color{1.0f};
     float fillAmount = 1.0f;     // 0..1: only the left part of the image shows (fill bars)
     // "" plain rounded rect; "panel", "button" and "bar" are rounded rects with their own shading;
-    // "circle" a disc; "coin" and "hand" are drawn pictures. Unknown names draw as plain rects.
+    // "circle" a disc; "coin", "hand" and "gear" are drawn pictures. Unknown names draw as plain rects.
     std::string sprite;
     float cornerRadius = 0.0f;   // pixels, for the rect sprites; "bar" is always a pill
     float rotationDegrees = 0.0f; // counter-clockwise about the pivot
