@@ -127,6 +127,7 @@ RenderFrame SceneRenderer::Describe(const Scene& scene, float frameSeconds)
             ui.fillAmount = image->GetFillAmount();
             ui.sprite = image->sprite;
             ui.cornerRadius = image->cornerRadius;
+            ui.order = int32_t(frame.images.size() + frame.texts.size());
             frame.images.push_back(ui);
         }
         if (text && text->enabled && !text->text.empty()) {
@@ -147,6 +148,7 @@ RenderFrame SceneRenderer::Describe(const Scene& scene, float frameSeconds)
             ui.position = anchor;
             ui.outlineWidth = std::max(1.0f, ui.fontSize * 0.06f);
             ui.outlineColor = glm::vec4(0.05f, 0.08f, 0.15f, 0.85f * text->color.w);
+            ui.order = int32_t(frame.images.size() + frame.texts.size());
             frame.texts.push_back(ui);
         }
     }

@@ -43,6 +43,7 @@ struct UiImage {
     std::string sprite;
     float cornerRadius = 0.0f;   // pixels, for the rect sprites; "bar" is always a pill
     float rotationDegrees = 0.0f; // counter-clockwise about the pivot
+    int32_t order = 0;           // place in the canvas's drawing order, shared with the texts
 };
 
 struct UiText {
@@ -53,6 +54,7 @@ struct UiText {
     TextAlign alignment = TextAlign::Center;  // where the anchor sits on each line
     glm::vec4 outlineColor{0.0f, 0.0f, 0.0f, 1.0f};
     float outlineWidth = 0.0f;   // pixels; 0 = none
+    int32_t order = 0;           // place in the canvas's drawing order, shared with the images
 };
 
 struct WorldText {
@@ -90,8 +92,9 @@ struct RenderFrame {
     std::vector<DrawItem> items;
     std::vector<ParticleItem> particles;
     std::vector<WorldText> worldTexts;
-    std::vector<UiImage> images;                      // drawn in order, over the world
-    std::vector<UiText> texts;                        // drawn in order, after the images
+    // Over the world, images and texts together in rising `order`: a panel covers the labels under it.
+    std::vector<UiImage> images;
+    std::vector<UiText> texts;
 };
 
 }  // namespace bf
