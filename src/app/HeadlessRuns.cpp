@@ -27,6 +27,8 @@ constexpr int kExitBadInput = 2;
 constexpr int64_t kPlainHeadlessFrames = 600;
 // However the bot fares, a run ends: this much game time is far more than any campaign takes.
 constexpr double kMaxBotSeconds = 6.0 * 3600.0;
+// A dump goes on past the bot's last move until the effects have died away (the last coins' chimes).
+constexpr double kMaxDumpTailSeconds = 3.0;
 
 int Fail(const std::string& message)
 {
@@ -110,6 +112,14 @@ int RunHeadlessPlay(const AppOptions& options)
         if (bot) {
             bot->AfterFrame(scene);
         }
+    }
+    const AudioSystem& audio = *AudioSystem::Of(scene);
+    for (int64_t i = 0; dump.IsOpen() && bot && i < int64_t(kMaxDumpTailSeconds / double(dt)) && !audio.EffectsQuiet();
+         ++i) {
+        const glm::vec2 screen = scene.screenSize;
+        session.Step(dt);
+        recorder.RecordFrame(dt, screen, scene.input.FrameEvents(), session.FrameAppEvents());
+        dump.WriteFrame();
     }
     for (const Result<void>& closed : {recorder.Close(), dump.Close()}) {
         if (!closed) {

@@ -15,6 +15,7 @@ namespace bf {
 namespace {
 
 constexpr int kTapHoldFrames = 3;
+constexpr const char* kResumeAction = "PauseMenu.Resume";
 constexpr int kPressHoldFrames = 4;    // a finger rests a moment on the island before it drags
 constexpr int kReleaseHoldFrames = 3;
 constexpr float kMinResultSeconds = 1.5f;
@@ -92,6 +93,14 @@ void Autoplay::BeforeFrame(Scene& scene)
     }
     if (scene.LoadCount() != loadCount) {
         BeginScene(scene);
+    }
+    if (scene.IsPauseAsked() && !tap) {
+        // The pause panel came up (the window lost focus): back to the game, as a person would. The
+        // frozen game's clock keeps every patience of the bot where it was.
+        if (StartTapOn(scene, kResumeAction)) {
+            StepTap(scene);
+        }
+        return;
     }
     Advance(scene, *manager);
 }

@@ -16,7 +16,8 @@ namespace {
 // never so high that it whistles.
 constexpr float kTickRiseSemitones = 7.0f;
 // Twelve coins climb an octave; a long burst holds at the top rather than squeak off.
-constexpr SoundRun kCoinRun{.stepSemitones = 1.0f, .maxSteps = 12, .spacingSeconds = 0.06f, .gapSeconds = 0.5f};
+constexpr SoundRun kCoinRun{
+    .stepSemitones = 1.0f, .maxSteps = 12, .spacingSeconds = 0.05f, .gapSeconds = 0.5f, .maxWaitSeconds = 0.45f};
 
 // On, off, on, ... in milliseconds.
 constexpr int32_t kWashAwayBuzz[] = {40};

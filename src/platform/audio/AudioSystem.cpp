@@ -127,6 +127,10 @@ VoiceId AudioSystem::PlayInRun(std::string_view name, const SoundRun& run, glm::
         state = RunState{0, now, now};
     }
     const int64_t start = std::max(now, state.nextStart);
+    if (start - now > int64_t(double(run.maxWaitSeconds) * kAudioSampleRateHz)) {
+        Note(name, start, PanOfScreen(screen), cue.pitch, cue.gain, false);
+        return {};
+    }
     SoundCue stepped = cue;
     stepped.pitch *= SemitonesToRate(run.stepSemitones * float(std::min(state.index, run.maxSteps)));
     stepped.delaySeconds += float(double(start - now) / kAudioSampleRateHz);

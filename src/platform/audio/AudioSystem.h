@@ -57,6 +57,8 @@ public:
     void StartMusic(std::string_view name);
     void StopMusic();
     bool IsMusicPlaying() const { return mixer.IsPlaying(musicVoice); }
+    // No effect is playing or waiting to start.
+    bool EffectsQuiet() const { return mixer.ActiveVoiceCount() == (IsMusicPlaying() ? 1 : 0); }
 
     // Off, effects are not even started (they would take voices for nothing) and what plays fades
     // out; off music keeps its place in the loop, silent, and comes back where the loop is by then.

@@ -173,6 +173,19 @@ TEST_F(AudioSystemTest, RunRisesStepByStepSpacedOutAndStartsAgainAfterAGap)
     EXPECT_EQ(p[5].rate, 1.0f) << "after the gap the run starts from the bottom";
 }
 
+TEST_F(AudioSystemTest, RunLeavesOutWhatWouldWaitTooLong)
+{
+    const SoundRun run{.spacingSeconds = 0.1f, .maxWaitSeconds = 0.35f};
+    for (int i = 0; i < 10; ++i) {
+        audio->PlayInRun("Click", run, {270.0f, 900.0f});  // a hundred coins at once, in small
+    }
+    const std::vector<PlayedSound>& p = audio->Played();
+    ASSERT_EQ(p.size(), 10u);
+    for (size_t i = 0; i < p.size(); ++i) {
+        EXPECT_EQ(p[i].audible, i < 4) << "sound " << i << " would start " << 0.1 * double(i) << " s late";
+    }
+}
+
 TEST_F(AudioSystemTest, StingDucksTheMusicUntilItEnds)
 {
     audio->StartMusic("Loop");
