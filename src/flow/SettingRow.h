@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "platform/core/Behaviour.h"
+#include "platform/core/Component.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
@@ -9,7 +9,7 @@ namespace bf {
 
 // One row of the settings panel: a switch bound to a player setting by its key. Its button (on the
 // same object, bound to "SettingRow.Toggle") flips the stored choice and makes it take effect at once.
-class SettingRow final : public BehaviourOf<SettingRow> {
+class SettingRow final : public ComponentOf<SettingRow> {
 public:
     static constexpr const char* kTypeName = "SettingRow";
     static constexpr const char* kToggleAction = "SettingRow.Toggle";

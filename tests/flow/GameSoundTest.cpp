@@ -188,7 +188,7 @@ TEST_F(GameSound, EffectsTurnedOffStayOffAfterARestart)
     }
     fixture::TempDir idleData;
     idleData.Store({{PlayerSettings::kSoundEffects, 0}});
-    const HeardRun idle = Hear(idleData.Path(), {.autoplay = false, .frames = played.frames});
+    const HeardRun idle = Hear(idleData.Path(), {.level = std::nullopt, .autoplay = false, .frames = played.frames});
     ASSERT_EQ(idle.Samples(), played.Samples());
     EXPECT_GT(idle.PeakIn(0, idle.Samples()), 0.01f) << "the music plays";
     EXPECT_TRUE(idle.mix == played.mix) << "not one sample of an effect in the mix";

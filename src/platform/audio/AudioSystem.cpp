@@ -46,7 +46,7 @@ const AudioSystem::Loaded* AudioSystem::Find(std::string_view name) const
     }
     if (!warnedUnknown.count(name)) {
         // Said once: a sound missing from the content is silent, not a fault that stops the game.
-        const_cast<AudioSystem*>(this)->warnedUnknown.emplace(name);
+        warnedUnknown.emplace(name);
         Log::Warning("audio: no sound named \"" + std::string(name) + "\" in the scene file; it stays silent");
     }
     return nullptr;

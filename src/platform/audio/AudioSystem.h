@@ -107,7 +107,7 @@ private:
     Mixer mixer;
     std::map<std::string, Loaded, std::less<>> sounds;
     std::map<std::string, RunState, std::less<>> runs;
-    std::set<std::string, std::less<>> warnedUnknown;
+    mutable std::set<std::string, std::less<>> warnedUnknown;  // said once each
     std::string musicName;
     VoiceId musicVoice;
     std::span<const float> block;
