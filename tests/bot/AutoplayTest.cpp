@@ -90,6 +90,29 @@ TEST(Autoplay, TapsRetryAfterALossAndTheSameLevelComesBack)
     EXPECT_EQ(ctx.Calls("publisher", "LevelRestart").size(), 1u) << "the retry is reported";
 }
 
+// The window lost focus twice while the bot played, once mid-battle: each time it taps Resume on the
+// pause panel, as a person would, and wins the level all the same.
+TEST(Autoplay, ResumesAGamePausedUnderItAndStillWins)
+{
+    SceneTestContext ctx(kScene);
+    AutoplayOptions botOptions;
+    botOptions.levelsToWin = 1;
+    Autoplay bot(botOptions);
+    GameManager& m = ctx.Manager();
+    int pauses = 0;
+    Play(ctx, bot, [&] {
+        const bool due = (pauses == 0 && ctx.Time() > 1.0) || (pauses == 1 && m.isEnemyStartedMoving && ctx.Time() > 1.5);
+        if (due && !ctx.GetScene().IsPauseAsked()) {
+            ctx.Session().Send(AppEvent::AppPaused);
+            ++pauses;
+        }
+        return false;
+    }, 120.0);
+    EXPECT_EQ(pauses, 2);
+    EXPECT_EQ(bot.Won(), 1);
+    EXPECT_FALSE(ctx.GetScene().IsPauseAsked());
+}
+
 // Coins enough for an upgrade: the bot buys before it draws, and the bigger army marches.
 TEST(Autoplay, BuysTheUpgradeItCanAffordBeforeDrawing)
 {
