@@ -55,8 +55,10 @@ std::string AttemptRecord::Describe() const
     if (shownLevel + 1 != level) {
         where += " (shows " + std::to_string(shownLevel + 1) + ")";
     }
-    std::snprintf(buffer, sizeof buffer, "%s, attempt %d: %s, %.1f s, %d of %d soldiers left, %d coins", where.c_str(),
-                  attempt, result, double(battleSeconds), soldiersLeft, armySize, coins);
+    std::snprintf(buffer, sizeof buffer,
+                  "%s, attempt %d: %s, %.1f s, %d of %d soldiers left, %d coins, %lld of %lld unit-frames off the bridge",
+                  where.c_str(), attempt, result, double(battleSeconds), soldiersLeft, armySize, coins,
+                  static_cast<long long>(keeping.OffBridgeFrames()), static_cast<long long>(keeping.MarchingFrames()));
     return buffer;
 }
 
@@ -329,8 +331,11 @@ void Autoplay::AfterFrame(Scene& scene)
         } else {
             SetPhase(Phase::Plan, now);  // the drawing was washed away: plan another
         }
-    } else if (phase == Phase::Battle && now - battleStart > kBattlePatienceSeconds) {
-        FinishAttempt(scene, *manager, true);
+    } else if (phase == Phase::Battle) {
+        current.keeping.Observe(scene, *manager);
+        if (now - battleStart > kBattlePatienceSeconds) {
+            FinishAttempt(scene, *manager, true);
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <glm/glm.hpp>
 
+#include "bot/BridgeKeeping.h"
 #include "bot/StrokePlanner.h"
 
 namespace bf {
@@ -28,6 +29,7 @@ struct AttemptRecord {
     int32_t armyLevel = 0;
     int32_t upgradesBought = 0;
     float drawnLength = 0.0f;
+    BridgeKeeping keeping;   // the march's unit-frames on and off the bridge
 
     // One line for the headless run's output.
     std::string Describe() const;
