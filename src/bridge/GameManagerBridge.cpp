@@ -2,12 +2,15 @@
 // the orientation and building of the visible bridge.
 #include <algorithm>
 #include <cassert>
+#include <cmath>
+#include <cstdio>
 #include <optional>
 
 #include "bridge/Point.h"
 #include "bridge/ProceduralMesh.h"
 #include "flow/GameManager.h"
 #include "platform/core/Scene.h"
+#include "platform/log/Log.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Image.h"
@@ -24,6 +27,12 @@ constexpr float kEnemyPressMinHeightUnits = -0.22f;
 constexpr float kParticleDropUnits = 1.0f;
 // The trimmed path begins and ends at least this far inside each island's radius.
 constexpr float kTrimInsetUnits = 2.0f;
+// How finely the finger's travel between two frames, and a plank between two points, are searched for
+// water. The narrowest channel of a level is about a unit wide, some 20 pixels on a phone.
+constexpr float kFingerSampleStepPixels = 2.0f;
+constexpr float kPlankSampleStepUnits = 0.1f;
+// Planks are probed straight down from this far above them.
+constexpr float kPlankProbeHeightUnits = 50.0f;
 
 bool IsIslandTag(const std::string& tag) { return tag == kEnemyIslandTag || tag == kPlayerIslandTag; }
 
@@ -39,7 +48,42 @@ glm::vec3 Below(glm::vec3 p) { return glm::vec3(p.x, p.y - kParticleDropUnits, p
 ProceduralMesh& MeshOf(const Ref<Object>& object) { return *object->GetComponent<ProceduralMesh>(); }
 Point& PointOf(const Ref<Object>& object) { return *object->GetComponent<Point>(); }
 
+Ray ScreenRay(const Scene& scene, glm::vec2 screen)
+{
+    const Camera* camera = Camera::Main(scene);
+    assert(camera && "the scene has no active camera");
+    return camera->ScreenPointToRay(screen);
+}
+
+std::string Pixels(glm::vec2 p)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "the finger's way at (%.0f, %.0f) px", double(p.x), double(p.y));
+    return buffer;
+}
+
+std::string Ground(glm::vec3 p)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "a plank's way at (%.2f, %.2f)", double(p.x), double(p.z));
+    return buffer;
+}
+
 }  // namespace
+
+const char* Describe(DrawingFailure failure)
+{
+    switch (failure) {
+    case DrawingFailure::OverWater: return "it crossed water";
+    case DrawingFailure::ReleasedOffIslands: return "it was let go off the islands";
+    case DrawingFailure::ReleasedOnStartIsland: return "it was let go on the island it began on";
+    case DrawingFailure::TooFewPoints: return "it was too short";
+    case DrawingFailure::EndsOffTarget: return "it ended too far from the island's centre";
+    case DrawingFailure::NothingLeftAfterTrim: return "nothing of it lay between the islands";
+    case DrawingFailure::BudgetRanOut: return "the budget ran out before it got across";
+    }
+    return "?";
+}
 
 void GameManager::Update()
 {
@@ -50,11 +94,9 @@ void GameManager::Update()
     }
 
     Scene& scene = GetScene();
-    const Camera* camera = Camera::Main(scene);
-    assert(camera && "the scene has no active camera");
     const glm::vec2 pointer = scene.input.PointerPosition();
     // One ray for the whole frame: a press may switch cameras, the drag still casts along this one.
-    const Ray ray = camera->ScreenPointToRay(pointer);
+    const Ray ray = ScreenRay(scene, pointer);
 
     auto press = [&] {
         const std::optional<PhysicsHit> hit = Cast(scene, ray, palyerEnemyLandMask);
@@ -75,25 +117,52 @@ void GameManager::Update()
         isDraw = true;
         isMouseDown = true;
         mousePos = glm::vec3(pointer, 0.0f);
+        drawPointer = pointer;
+    };
+
+    // Once a point is down, the finger may not pass over water: the next plank would span it.
+    auto washedAway = [&] {
+        if (!isMouseDown || pointPrefabs.empty()) {
+            return false;
+        }
+        glm::vec2 wet{0.0f};
+        if (!FingerCrossedWater(drawPointer, pointer, &wet)) {
+            return false;
+        }
+        drawParticle->SetActive(false);
+        DiscardDrawing(DrawingFailure::OverWater, Pixels(wet));
+        return true;
     };
 
     auto release = [&] {
         drawParticle->SetActive(false);
+        const bool drawing = isMouseDown;  // a release with no drawing in progress fails nothing
+        auto discard = [&](DrawingFailure reason) {
+            if (drawing) {
+                DiscardDrawing(reason);
+            } else {
+                DestroyBridge();
+            }
+        };
         const std::optional<PhysicsHit> hit = Cast(scene, ray, palyerEnemyLandMask);
-        if (!hit || !IsIslandTag(hit->object->tag) || hit->object->tag == startedLand) {
-            DestroyBridge();
+        if (!hit || !IsIslandTag(hit->object->tag)) {
+            discard(DrawingFailure::ReleasedOffIslands);
+            return;
+        }
+        if (hit->object->tag == startedLand) {
+            discard(DrawingFailure::ReleasedOnStartIsland);
             return;
         }
         const std::string tag = hit->object->tag;
         isMouseDown = false;
         if (!CheckBridgeEndReachedTargetIsland(tag)) {
-            DestroyBridge();
+            discard(points.size() < 10 ? DrawingFailure::TooFewPoints : DrawingFailure::EndsOffTarget);
             return;
         }
         AdjustBridgePoints();
         if (points.empty()) {
             // The trimmed ends met: there is no path to march on, so the drawing fails like any other.
-            DestroyBridge();
+            discard(DrawingFailure::NothingLeftAfterTrim);
             return;
         }
         if (tag == kEnemyIslandTag) {
@@ -121,6 +190,12 @@ void GameManager::Update()
             return;
         }
         const glm::vec3 p = hit->point;
+        glm::vec3 wet{0.0f};
+        if (!points.empty() && PlankCrossesWater(points.back(), p, &wet)) {
+            drawParticle->SetActive(false);
+            DiscardDrawing(DrawingFailure::OverWater, Ground(wet));
+            return;
+        }
         drawParticle->transform.SetPosition(Below(p));
         Object* placed = scene.Instantiate(*pointPrefab);
         point = placed;
@@ -137,20 +212,99 @@ void GameManager::Update()
         isDraw = false;
         timer = 0.0f;
         mousePos = glm::vec3(pointer, 0.0f);
+        OnDrawPointLaid();
     };
 
     // A press and a release in the same frame are both handled, press first; the drag then sees the
-    // flags they left.
+    // flags they left. A drawing washed away this frame is already discarded: its release has nothing
+    // left to judge.
     if (scene.input.GetPointerDown() && !isEnemyStartedMoving) {
         press();
     }
-    if (scene.input.GetPointerUp() && !isEnemyStartedMoving) {
+    const bool washed = washedAway();
+    if (scene.input.GetPointerUp() && !isEnemyStartedMoving && !washed) {
         release();
     }
     if (isMouseDown) {
         drag();
+        drawPointer = pointer;
     }
 }
+
+bool GameManager::IsGroundUnderPointer(glm::vec2 screen) const
+{
+    const Scene& scene = GetScene();
+    const Ray ray = ScreenRay(scene, screen);
+    if (const auto draw = Cast(scene, ray, layerMask); draw && draw->object->tag == kDrawAreaTag) {
+        return true;
+    }
+    const auto land = Cast(scene, ray, palyerEnemyLandMask);
+    return land && IsIslandTag(land->object->tag);
+}
+
+bool GameManager::IsGroundBelow(glm::vec3 world) const
+{
+    const Scene& scene = GetScene();
+    Ray down;
+    down.origin = world + glm::vec3(0.0f, kPlankProbeHeightUnits, 0.0f);
+    down.direction = glm::vec3(0.0f, -1.0f, 0.0f);
+    if (const auto draw = Cast(scene, down, layerMask); draw && draw->object->tag == kDrawAreaTag) {
+        return true;
+    }
+    const auto land = Cast(scene, down, palyerEnemyLandMask);
+    return land && IsIslandTag(land->object->tag);
+}
+
+bool GameManager::FingerCrossedWater(glm::vec2 from, glm::vec2 to, glm::vec2* wet) const
+{
+    // The end of the last frame's travel was searched then; this frame's starts just after it. A
+    // finger held still is searched again where it rests: the view under it may have moved.
+    const float travel = glm::distance(from, to);
+    const int steps = std::max(1, int(std::ceil(travel / kFingerSampleStepPixels)));
+    for (int k = 1; k <= steps; ++k) {
+        const glm::vec2 s = glm::mix(from, to, float(k) / float(steps));
+        if (!IsGroundUnderPointer(s)) {
+            *wet = s;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool GameManager::PlankCrossesWater(glm::vec3 from, glm::vec3 to, glm::vec3* wet) const
+{
+    // Both ends lie on the draw area: only the span between them is searched.
+    const float length = glm::distance(glm::vec2(from.x, from.z), glm::vec2(to.x, to.z));
+    const int steps = int(std::ceil(length / kPlankSampleStepUnits));
+    for (int k = 1; k < steps; ++k) {
+        const glm::vec3 p = glm::mix(from, to, float(k) / float(steps));
+        if (!IsGroundBelow(p)) {
+            *wet = p;
+            return true;
+        }
+    }
+    return false;
+}
+
+void GameManager::DiscardDrawing(DrawingFailure reason, const std::string& where)
+{
+    // Running out of budget is what the player needs to hear about, whatever the release then did.
+    if (reason != DrawingFailure::OverWater && MaxLengthReached) {
+        reason = DrawingFailure::BudgetRanOut;
+    }
+    std::string line = std::string("Drawing discarded: ") + Describe(reason);
+    if (!where.empty()) {
+        line += " (" + where + ")";
+    }
+    line += ", " + std::to_string(pointPrefabs.size()) + " points";
+    Log::Debug(line);
+    OnDrawingWashedAway(reason);
+    DestroyBridge();
+}
+
+void GameManager::OnDrawPointLaid() {}
+
+void GameManager::OnDrawingWashedAway(DrawingFailure) {}
 
 void GameManager::DestroyBridge()
 {
