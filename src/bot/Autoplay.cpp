@@ -7,7 +7,7 @@
 #include "flow/DataManager.h"
 #include "flow/GameManager.h"
 #include "platform/core/Scene.h"
-#include "platform/render/Camera.h"
+#include "platform/render/DrawnView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/UIRect.h"
 
@@ -39,11 +39,8 @@ bool CanAffordUpgrade()
            DataManager::coinInHand >= NextUpgradePrice();
 }
 
-glm::vec2 ScreenOf(const Scene& scene, glm::vec3 world)
-{
-    const Camera* camera = Camera::Main(scene);
-    return camera ? glm::vec2(camera->WorldToScreenPoint(world)) : glm::vec2(0.0f);
-}
+// Where the player sees it: through the view on screen, blends included.
+glm::vec2 ScreenOf(const Scene& scene, glm::vec3 world) { return glm::vec2(DrawnView::WorldToScreenPoint(scene, world)); }
 
 }  // namespace
 

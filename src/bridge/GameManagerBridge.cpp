@@ -12,7 +12,7 @@
 #include "platform/core/Scene.h"
 #include "platform/log/Log.h"
 #include "platform/physics/PhysicsSystem.h"
-#include "platform/render/Camera.h"
+#include "platform/render/DrawnView.h"
 #include "platform/ui/Image.h"
 
 namespace bf {
@@ -48,11 +48,12 @@ glm::vec3 Below(glm::vec3 p) { return glm::vec3(p.x, p.y - kParticleDropUnits, p
 ProceduralMesh& MeshOf(const Ref<Object>& object) { return *object->GetComponent<ProceduralMesh>(); }
 Point& PointOf(const Ref<Object>& object) { return *object->GetComponent<Point>(); }
 
+// Through the view on screen, which during a camera blend is neither camera: the point under the finger
+// is the point the player saw there.
 Ray ScreenRay(const Scene& scene, glm::vec2 screen)
 {
-    const Camera* camera = Camera::Main(scene);
-    assert(camera && "the scene has no active camera");
-    return camera->ScreenPointToRay(screen);
+    assert(DrawnView::Current(scene) && "the scene has no camera");
+    return DrawnView::ScreenPointToRay(scene, screen);
 }
 
 std::string Pixels(glm::vec2 p)

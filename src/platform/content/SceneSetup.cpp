@@ -19,6 +19,7 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/Camera.h"
+#include "platform/render/DrawnView.h"
 #include "platform/render/Environment.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/ParticleEffect.h"
@@ -103,6 +104,8 @@ void InstallSceneSystems(Scene& scene)
     scene.AddSystem(std::make_unique<PhysicsSystem>());
     scene.AddSystem(std::make_unique<NavigationSystem>());
     scene.AddSystem(std::make_unique<AnimationSystem>());
+    // Last: it follows whichever camera the frame left active.
+    scene.AddSystem(std::make_unique<DrawnView>());
 }
 
 }  // namespace bf
