@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "bridge/DrawingFeedback.h"
 #include "bridge/Point.h"
 #include "bridge/ProceduralMesh.h"
 #include "flow/GameManager.h"
@@ -119,9 +120,11 @@ void GameManager::Update()
         isMouseDown = true;
         mousePos = glm::vec3(pointer, 0.0f);
         drawPointer = pointer;
+        drawPressPoint = hit->point;
     };
 
-    // Once a point is down, the finger may not pass over water: the next plank would span it.
+    // Once a point is down, the finger may not pass over water: the next plank would span it. Before the
+    // first point it may wander; the first plank, from the press, is searched when it is laid.
     auto washedAway = [&] {
         if (!isMouseDown || pointPrefabs.empty()) {
             return false;
@@ -191,8 +194,9 @@ void GameManager::Update()
             return;
         }
         const glm::vec3 p = hit->point;
+        // The first plank starts on the island the finger pressed: the bridge must reach it.
         glm::vec3 wet{0.0f};
-        if (!points.empty() && PlankCrossesWater(points.back(), p, &wet)) {
+        if (PlankCrossesWater(points.empty() ? drawPressPoint : points.back(), p, &wet)) {
             drawParticle->SetActive(false);
             DiscardDrawing(DrawingFailure::OverWater, Ground(wet));
             return;
@@ -274,7 +278,8 @@ bool GameManager::FingerCrossedWater(glm::vec2 from, glm::vec2 to, glm::vec2* we
 
 bool GameManager::PlankCrossesWater(glm::vec3 from, glm::vec3 to, glm::vec3* wet) const
 {
-    // Both ends lie on the draw area: only the span between them is searched.
+    // Both ends lie on firm ground (the draw area, or the island pressed): only the span between them is
+    // searched.
     const float length = glm::distance(glm::vec2(from.x, from.z), glm::vec2(to.x, to.z));
     const int steps = int(std::ceil(length / kPlankSampleStepUnits));
     for (int k = 1; k < steps; ++k) {
@@ -303,9 +308,22 @@ void GameManager::DiscardDrawing(DrawingFailure reason, const std::string& where
     DestroyBridge();
 }
 
-void GameManager::OnDrawPointLaid() {}
+void GameManager::OnDrawPointLaid()
+{
+    // The place for the plank's sound.
+    if (DrawingFeedback* feedback = DrawingFeedback::Find(GetScene())) {
+        feedback->PointLaid();
+    }
+}
 
-void GameManager::OnDrawingWashedAway(DrawingFailure) {}
+void GameManager::OnDrawingWashedAway(DrawingFailure reason)
+{
+    // The place for the wash-away's sound; the reason tells a deck in the water from a refusal. Called
+    // before DestroyBridge, while the drawing's pieces are there to break up.
+    if (DrawingFeedback* feedback = DrawingFeedback::Find(GetScene())) {
+        feedback->WashAway(*this, reason);
+    }
+}
 
 void GameManager::DestroyBridge()
 {

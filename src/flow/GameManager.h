@@ -218,7 +218,8 @@ private:
     void SortPlayersBasedOnDistance();
 
     // The drawing's own run-time state, beyond the Part's fields (bridge/).
-    glm::vec2 drawPointer{0.0f};  // the pointer's screen position in the drawing's previous frame
+    glm::vec2 drawPointer{0.0f};      // the pointer's screen position in the drawing's previous frame
+    glm::vec3 drawPressPoint{0.0f};   // where the press met its island: the first plank starts there
 };
 
 }  // namespace bf

@@ -127,6 +127,18 @@ TEST(BridgeWashAway, BeforeTheFirstPointTheFingerMayWander)
     EXPECT_EQ(b.ctx.CountLog("Drawing discarded"), 0u);
 }
 
+// The first plank runs from where the finger pressed: a first point laid beyond water washes away.
+TEST(BridgeWashAway, TheFirstPlankMustReachThePressedIsland)
+{
+    BridgeScene b;
+    GameManager& m = b.M();
+    b.Press(b.Pixel({6.0f, 0.0f, 6.0f}));
+    b.MoveTo(b.Pixel(kOnRock));                     // lays nothing
+    b.MoveTo(b.Pixel({8.0f, 0.0f, 12.0f}));         // beyond the rock, as seen from the press
+    ExpectWashedAway(b);
+    EXPECT_EQ(m.points.size(), 0u);
+}
+
 // Each failed drawing says why in one log line; a release with no drawing in progress says nothing.
 TEST(BridgeWashAway, EachFailedDrawingLogsItsReason)
 {
