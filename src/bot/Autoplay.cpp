@@ -56,7 +56,13 @@ std::string AttemptRecord::Describe() const
                   "%s, attempt %d: %s, %.1f s, %d of %d soldiers left, %d coins, %lld of %lld unit-frames off the bridge",
                   where.c_str(), attempt, result, double(battleSeconds), soldiersLeft, armySize, coins,
                   static_cast<long long>(keeping.OffBridgeFrames()), static_cast<long long>(keeping.MarchingFrames()));
-    return buffer;
+    std::string line = buffer;
+    if (crossingsTried >= 0) {
+        std::snprintf(buffer, sizeof buffer, ", %d stroke%s across water: %d washed away, %d held", crossingsTried,
+                      crossingsTried == 1 ? "" : "s", crossingsWashed, crossingsHeld);
+        line += buffer;
+    }
+    return line;
 }
 
 Autoplay::Autoplay(AutoplayOptions options) : options(options) {}
@@ -73,6 +79,8 @@ void Autoplay::BeginScene(Scene& scene)
     current = AttemptRecord{};
     tap.reset();
     strokeTries = 0;
+    crossings.clear();
+    probing = false;
     stroke.clear();
     armyBeforeTap = -1;
     shopClosed = false;
@@ -183,6 +191,17 @@ void Autoplay::Advance(Scene& scene, GameManager& manager)
         }
         break;
     case Phase::Draw:
+        if (probing) {
+            drawingSeen = drawingSeen || manager.isMouseDown;
+            if (drawingSeen && !manager.isMouseDown) {
+                // Washed away under the finger: lift it and try the next one.
+                ++current.crossingsWashed;
+                scene.input.Feed({PointerAction::Up, ScreenOf(scene, stroke[std::min(strokeSegment, stroke.size() - 1)])});
+                probing = false;
+                SetPhase(Phase::Plan, now);
+                break;
+            }
+        }
         StepStroke(scene);
         break;
     case Phase::Result: {
@@ -220,8 +239,19 @@ void Autoplay::Advance(Scene& scene, GameManager& manager)
 void Autoplay::PlanStroke(Scene& scene, GameManager& manager)
 {
     current.armyLevel = DataManager::armyLevel;
+    if (options.probeCrossings && current.crossingsTried < 0 && attemptAtLevel == 0) {
+        if (std::optional<StrokePlanner> planner = StrokePlanner::Survey(scene, manager)) {
+            crossings = planner->CrossingStrokes();
+        }
+        current.crossingsTried = int32_t(crossings.size());
+    }
     std::optional<StrokePlanner::Stroke> planned;
-    if (std::optional<StrokePlanner> planner = StrokePlanner::Survey(scene, manager)) {
+    probing = !crossings.empty();
+    drawingSeen = false;
+    if (probing) {
+        planned = crossings.front();
+        crossings.erase(crossings.begin());
+    } else if (std::optional<StrokePlanner> planner = StrokePlanner::Survey(scene, manager)) {
         planned = planner->Plan(StrokePlanner::PreferenceForAttempt(current.attempt + strokeTries));
         if (!planned) {
             planned = planner->Plan({});
@@ -319,6 +349,16 @@ void Autoplay::AfterFrame(Scene& scene)
         return;
     }
     if (phase == Phase::WaitMarch) {
+        if (probing) {
+            // A crossing stroke that got to its release without being washed away.
+            probing = false;
+            if (manager->isEnemyStartedMoving) {
+                ++current.crossingsHeld;
+            } else {
+                SetPhase(Phase::Plan, now);
+                return;
+            }
+        }
         if (manager->isEnemyStartedMoving) {
             battleStart = now;
             current.armySize = int32_t(manager->playerArray.size());

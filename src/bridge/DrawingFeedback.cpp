@@ -116,18 +116,14 @@ void DrawingFeedback::FollowFinger(GameManager& m)
     Scene& scene = GetScene();
     const glm::vec2 pointer = scene.input.PointerPosition();
     if (tip) {
-        // On the ground the finger covers, as the screen shows it: the draw area, else an island.
+        // On the ground the finger covers, as the screen shows it: the draw area or an island's top,
+        // whichever is seen first (the draw area reaches on under the islands' rims).
         const Ray ray = DrawnView::ScreenPointToRay(scene, pointer);
         const PhysicsSystem* physics = PhysicsSystem::Of(scene);
-        std::optional<PhysicsHit> ground = physics ? physics->Raycast(ray, m.layerMask) : std::nullopt;
-        if (ground && (!ground->object || ground->object->tag != "DrawArea")) {
+        std::optional<PhysicsHit> ground =
+            physics ? physics->Raycast(ray, m.layerMask | m.palyerEnemyLandMask) : std::nullopt;
+        if (ground && (!ground->object || (ground->object->tag != "DrawArea" && !IsIslandTag(ground->object->tag)))) {
             ground.reset();
-        }
-        if (!ground && physics) {
-            ground = physics->Raycast(ray, m.palyerEnemyLandMask);
-            if (ground && (!ground->object || !IsIslandTag(ground->object->tag))) {
-                ground.reset();
-            }
         }
         tip->SetActive(ground.has_value());
         if (ground) {
