@@ -12,6 +12,8 @@
 #include "flow/GameManager.h"
 #include "platform/core/Scene.h"
 #include "platform/log/Log.h"
+#include "platform/navigation/NavWalkableBox.h"
+#include "platform/navigation/NavigationSystem.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/render/DrawnView.h"
 #include "platform/ui/Image.h"
@@ -34,6 +36,9 @@ constexpr float kFingerSampleStepPixels = 2.0f;
 constexpr float kPlankSampleStepUnits = 0.1f;
 // Planks are probed straight down from this far above them.
 constexpr float kPlankProbeHeightUnits = 50.0f;
+// The navigation walkway laid along a bridge that holds.
+constexpr float kWalkwayThicknessUnits = 0.2f;
+constexpr float kIslandReachUnits = 2.0f;  // an island's centre lies this close to its mesh
 
 bool IsIslandTag(const std::string& tag) { return tag == kEnemyIslandTag || tag == kPlayerIslandTag; }
 
@@ -172,6 +177,8 @@ void GameManager::Update()
         if (tag == kEnemyIslandTag) {
             std::reverse(points.begin(), points.end());
         }
+        // Before the march: its first destinations are sought on the walkway's mesh.
+        LayWalkway(tag);
         // MoveEnemies' first step raises isEnemyStartedMoving, which ends drawing for the level.
         StartRoutine(MoveEnemies());
         StartRoutine(MovePlayers());
@@ -290,6 +297,53 @@ bool GameManager::PlankCrossesWater(glm::vec3 from, glm::vec3 to, glm::vec3* wet
         }
     }
     return false;
+}
+
+void GameManager::LayWalkway(const std::string& targetTag)
+{
+    Scene& scene = GetScene();
+    NavigationSystem* nav = NavigationSystem::Of(scene);
+    if (!nav || pointPrefabs.empty()) {
+        return;
+    }
+    // From the press on the island the drawing began on, through every bridge point, to the middle of
+    // the island it reached, where the units walk on to.
+    std::vector<glm::vec3> way{drawPressPoint};
+    for (const Ref<Object>& p : pointPrefabs) {
+        way.push_back(p->transform.GetPosition());
+    }
+    const Object* target = (targetTag == kEnemyIslandTag ? enemyIsland : playerIsland).Get();
+    glm::vec3 wet{0.0f};
+    if (target && !PlankCrossesWater(way.back(), target->transform.GetPosition(), &wet)) {
+        way.push_back(target->transform.GetPosition());
+    }
+    // As wide as the deck: the agents' radius keeps them that far inside its edges.
+    const float halfWidth = PointOf(pointPrefabs.front()).bridgeWidth;
+    for (size_t i = 0; i + 1 < way.size(); ++i) {
+        const glm::vec3 a = way[i];
+        const glm::vec3 b = way[i + 1];
+        const float length = glm::distance(glm::vec2(a.x, a.z), glm::vec2(b.x, b.z));
+        if (length < 1e-3f) {
+            continue;
+        }
+        Object* piece = scene.CreateObject("Walkway" + std::to_string(i), bridgeContainer.Get());
+        piece->transform.SetPosition((a + b) * 0.5f);
+        piece->transform.LookAt(b, glm::vec3(0.0f, 1.0f, 0.0f));
+        NavWalkableBox* box = piece->AddComponent<NavWalkableBox>();
+        // Each piece reaches a half width past both its ends, so that the pieces overlap at every turn.
+        box->size = glm::vec3(2.0f * halfWidth, kWalkwayThicknessUnits, length + 2.0f * halfWidth);
+        box->center = glm::vec3(0.0f, -0.5f * kWalkwayThicknessUnits, 0.0f);
+    }
+    // The draw area stays out of the mesh: crowd avoidance and a cut corner can no longer take a unit
+    // off the bridge into the shallows.
+    nav->SetExcludedLayers(layerMask);
+    const glm::vec3 reach(kIslandReachUnits);
+    if (nav->EnsureMesh(scene) && nav->Mesh() && playerIsland && enemyIsland &&
+        !nav->Mesh()->Connects(playerIsland->transform.GetPosition(), enemyIsland->transform.GetPosition(), reach)) {
+        // A walkway that does not join the islands by itself would strand both armies.
+        nav->SetExcludedLayers(0);
+        Log::Debug("Walkway: the bridge does not join the islands by itself; the armies may walk the shallows");
+    }
 }
 
 void GameManager::DiscardDrawing(DrawingFailure reason, const std::string& where)

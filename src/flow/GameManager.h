@@ -210,6 +210,7 @@ private:
     bool FingerCrossedWater(glm::vec2 from, glm::vec2 to, glm::vec2* wet) const;
     bool PlankCrossesWater(glm::vec3 from, glm::vec3 to, glm::vec3* wet) const;
     void DiscardDrawing(DrawingFailure reason, const std::string& where = "");
+    void LayWalkway(const std::string& targetTag);
 
     // The march (units/GameManagerMarch.cpp).
     Routine MoveEnemies();

@@ -11,6 +11,7 @@
 #include "platform/core/Scene.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/navigation/NavigationSystem.h"
+#include "platform/navigation/NavWalkableBox.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/CylinderCollider.h"
@@ -95,6 +96,7 @@ void RegisterPlatformComponents()
     ComponentRegistry::Register<RigidBody>();
     ComponentRegistry::Register<Joint>();
     ComponentRegistry::Register<NavMeshAgent>();
+    ComponentRegistry::Register<NavWalkableBox>();
     ComponentRegistry::Register(MeshFilter::kTypeName, {[] { return std::make_unique<MeshFilter>(); }, LoadShape, {}});
 }
 
