@@ -67,6 +67,8 @@ TEST(Autoplay, WinsTheFirstTwelveLevelsFromAFreshInstall)
     }
     EXPECT_EQ(ctx.Stored("level"), 12);
     EXPECT_EQ(ctx.Calls("publisher", "LevelComplete").size(), 12u);
+    // Every stroke the bot planned kept to the draw area and held: none was washed away.
+    EXPECT_EQ(ctx.CountLog("Drawing discarded"), 0u);
     // The armies keep to their bridges: under 1% of the marching unit-frames out on the water.
     ASSERT_GT(marching, 0);
     EXPECT_LT(double(offBridge), 0.01 * double(marching)) << offBridge << " of " << marching;
