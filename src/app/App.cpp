@@ -52,6 +52,8 @@ int RunApp(int argc, char** argv)
     cli.add_option("--level", options.level, "Show the level at this index (0 is the first) instead of the stored progress");
     cli.add_option("--content", options.content, "Scene file to play (default: content/scene.json)");
     cli.add_flag("--autoplay", options.autoplay, "Let the bot play through pointer input");
+    cli.add_flag("--probe-crossings", options.probeCrossings,
+                 "With --autoplay: first draw a straight stroke across each obstacle of a level (each must be washed away)");
     cli.add_option("--levels", options.levels, "With --autoplay: stop once this many levels are won")
         ->check(CLI::PositiveNumber);
     cli.add_option("--record", options.record, "Write the seed and every frame's pointer input to FILE");

@@ -15,6 +15,7 @@ struct AppOptions {
     std::string content;
     bool autoplay = false;
     int32_t levels = 0;  // with --autoplay: stop after this many won levels
+    bool probeCrossings = false;  // with --autoplay: first try a straight stroke across each obstacle
     std::string record;
     std::string replay;
     std::string screenshot;

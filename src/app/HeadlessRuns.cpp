@@ -94,6 +94,7 @@ int RunHeadlessPlay(const AppOptions& options)
         Log::SetEchoToStderr(false);
         AutoplayOptions a;
         a.levelsToWin = options.levels > 0 ? options.levels : session.Content().LevelCount();
+        a.probeCrossings = options.probeCrossings;
         bot.emplace(a);
         bot->onAttempt = [](const AttemptRecord& r) { std::cout << r.Describe() << std::endl; };
     }

@@ -1,7 +1,7 @@
 #include "app/SceneRenderer.h"
 
 #include "platform/core/Scene.h"
-#include "platform/render/Camera.h"
+#include "platform/render/DrawnView.h"
 #include "platform/render/Environment.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/ParticleEffect.h"
@@ -45,8 +45,8 @@ RenderFrame SceneRenderer::Describe(const Scene& scene, float frameSeconds)
 {
     RenderFrame frame;
     frame.time = float(scene.time.time);
-    if (const Camera* camera = Camera::Main(scene)) {
-        frame.camera = camera->Params();
+    if (const std::optional<CameraParams> view = DrawnView::Current(scene)) {
+        frame.camera = *view;
     }
     emitters.clear();
     bool environmentSeen = false;

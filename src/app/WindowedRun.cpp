@@ -111,6 +111,7 @@ int RunWindowed(const AppOptions& options)
     if (options.autoplay) {
         AutoplayOptions a;
         a.levelsToWin = options.levels;
+        a.probeCrossings = options.probeCrossings;
         bot.emplace(a);
         bot->onAttempt = [](const AttemptRecord& r) { std::cout << r.Describe() << std::endl; };
     }

@@ -19,6 +19,7 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/random/Random.h"
 #include "platform/render/Camera.h"
+#include "platform/render/DrawnView.h"
 #include "platform/storage/Settings.h"
 #include "platform/ui/Image.h"
 
@@ -330,8 +331,9 @@ void GameManager::MoveCoinTowardsUI(Object& obj)
     Scene& scene = GetScene();
     Object* image = scene.Instantiate(*coinUIPrefab, canvas.Get());
     image->transform.localScale = coinUI->transform.localScale;
-    if (Camera* camera = Camera::Main(scene)) {
-        image->transform.SetPosition(camera->WorldToScreenPoint(obj.transform.GetPosition()));
+    // Where the coin is seen on screen this moment, which during a camera blend is the blended view.
+    if (DrawnView::Current(scene)) {
+        image->transform.SetPosition(DrawnView::WorldToScreenPoint(scene, obj.transform.GetPosition()));
     }
     scene.Destroy(&obj);
     const Ref<GameManager> self = this;

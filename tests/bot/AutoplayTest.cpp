@@ -48,8 +48,12 @@ TEST(Autoplay, WinsTheFirstTwelveLevelsFromAFreshInstall)
 
     ASSERT_TRUE(bot.Succeeded()) << "won " << bot.Won() << ", lost " << bot.Lost();
     std::map<int32_t, int32_t> attemptsToWin;
+    int64_t marching = 0;
+    int64_t offBridge = 0;
     for (const AttemptRecord& a : bot.Attempts()) {
         SCOPED_TRACE(a.Describe());
+        marching += a.keeping.MarchingFrames();
+        offBridge += a.keeping.OffBridgeFrames();
         EXPECT_FALSE(a.stuck);
         EXPECT_EQ(a.shownLevel + 1, a.level) << "the campaign shows its levels in order";
         if (a.won) {
@@ -63,6 +67,11 @@ TEST(Autoplay, WinsTheFirstTwelveLevelsFromAFreshInstall)
     }
     EXPECT_EQ(ctx.Stored("level"), 12);
     EXPECT_EQ(ctx.Calls("publisher", "LevelComplete").size(), 12u);
+    // Every stroke the bot planned kept to the draw area and held: none was washed away.
+    EXPECT_EQ(ctx.CountLog("Drawing discarded"), 0u);
+    // The armies keep to their bridges: under 1% of the marching unit-frames out on the water.
+    ASSERT_GT(marching, 0);
+    EXPECT_LT(double(offBridge), 0.01 * double(marching)) << offBridge << " of " << marching;
 }
 
 // A lost level: the bot waits for the fail panel, taps RETRY, and the same level comes back with the

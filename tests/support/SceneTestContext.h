@@ -59,7 +59,7 @@ public:
     }
     double Time() { return GetScene().time.time; }
 
-    // Through the main camera of this moment.
+    // Where the player sees it this moment: through the drawn view, which blends between cameras.
     glm::vec2 ScreenOf(glm::vec3 world);
     void PointerDown(glm::vec2 screen);
     void PointerMove(glm::vec2 screen);

@@ -8,7 +8,7 @@
 #include "platform/audio/Synthesizer.h"
 #include "platform/core/Scene.h"
 #include "platform/log/Log.h"
-#include "platform/render/Camera.h"
+#include "platform/render/DrawnView.h"
 
 namespace bf {
 namespace {
@@ -178,11 +178,11 @@ void AudioSystem::SetMusicOn(bool on)
 
 float AudioSystem::PanOf(glm::vec3 world) const
 {
-    const Camera* camera = Camera::Main(scene);
-    if (!camera) {
+    if (!DrawnView::Current(scene)) {
         return 0.0f;
     }
-    const glm::vec3 screen = camera->WorldToScreenPoint(world);
+    // Through the view on screen: a sound comes from where the player sees its cause.
+    const glm::vec3 screen = DrawnView::WorldToScreenPoint(scene, world);
     // Behind the camera the projection mirrors; what cannot be seen sounds from the middle.
     return screen.z > 0.0f ? PanOfScreen(glm::vec2(screen)) : 0.0f;
 }
