@@ -63,6 +63,8 @@ public:
     // Builds the scene of the build index now (used for the very first load).
     bool Build(int buildIndex);
     int LoadCount() const { return loadCount; }
+    // False from a build until the next frame begins, the frame in which its behaviours start.
+    bool HasStartedSinceBuild() const { return startedSinceBuild; }
 
     void SetPaused(bool paused);
 
@@ -106,7 +108,10 @@ private:
     void UpdateBehaviours();
     void ResumeRoutines();
     void FlushDestroyed();
+    // Tears the object and its children down; EraseTornDown deletes all that was torn down in one pass
+    // over the scene's objects, so that destroying many objects costs one pass, not one each.
     void DestroyNow(Object& object);
+    void EraseTornDown();
     void ActivateComponent(Component& component);
     void DeactivateComponent(Component& component);
     Object* CloneHierarchy(const Object& original, Object* parent, std::vector<std::pair<Handle, Handle>>& map);
@@ -125,6 +130,7 @@ private:
     int loadCount = 0;
     int building = 0;
     float lastDeltaTime = 0.0f;
+    bool startedSinceBuild = false;
 };
 
 }  // namespace bf
