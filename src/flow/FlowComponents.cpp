@@ -52,6 +52,10 @@ void CheckLevel(const ContentCheck& check, const Object& root)
     } else if (level->drawLength <= 0) {
         check.Error(check.PathOf(*level) + "/drawLength",
                     "a level's drawLength must be positive, found " + std::to_string(level->drawLength));
+    } else if (level->drawLength > Level::kMaxDrawLength) {
+        check.Error(check.PathOf(*level) + "/drawLength", "a level's drawLength may be at most " +
+                                                              std::to_string(Level::kMaxDrawLength) + ", found " +
+                                                              std::to_string(level->drawLength));
     }
 
     std::vector<const Object*> players;
@@ -83,9 +87,20 @@ void CheckLevel(const ContentCheck& check, const Object& root)
 void CheckController(const ContentCheck& check)
 {
     std::vector<const Object*> tagged;
+    std::vector<const GameManager*> controllers;
     for (const auto& o : check.scene.Objects()) {
         if (o->tag == GameManager::kTag && o->ActiveInHierarchy()) {
             tagged.push_back(o.get());
+        }
+        if (const GameManager* m = o->GetComponent<GameManager>()) {
+            controllers.push_back(m);
+        }
+    }
+    // A second controller anywhere, even on a template cloned later, would run the level start again
+    // with none of its fields set.
+    for (const GameManager* m : controllers) {
+        if (m->GetObject().tag != GameManager::kTag || m->GetObject().IsTemplate() || !m->GetObject().ActiveInHierarchy()) {
+            check.Error(check.PathOf(*m), "a GameManager belongs only on the one active object tagged \"GameManager\"");
         }
     }
     if (tagged.empty()) {
@@ -144,6 +159,7 @@ void CheckController(const ContentCheck& check)
         {"handEndPos", bool(m.handEndPos)},
         {"canvas", bool(m.canvas)},
         {"coinUI", bool(m.coinUI)},
+        {"progressBarContainer", bool(m.progressBarContainer)},
     };
     for (const auto& [name, set] : hud) {
         if (!set) {
@@ -156,6 +172,9 @@ void CheckController(const ContentCheck& check)
 
     if (m.levels.empty()) {
         check.Error(field("levels"), "the controller needs at least one level");
+    } else if (m.levels.size() > size_t(Level::kMaxLevels)) {
+        check.Error(field("levels"), "at most " + std::to_string(Level::kMaxLevels) + " levels, found " +
+                                         std::to_string(m.levels.size()));
     }
     for (size_t i = 0; i < m.levels.size(); ++i) {
         const std::string path = field("levels") + "/" + std::to_string(i);
