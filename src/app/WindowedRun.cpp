@@ -118,14 +118,14 @@ int RunWindowed(const AppOptions& options)
             case WindowEvent::Type::Minimized:
                 if (!paused) {
                     paused = true;
-                    scene->SetPaused(true);
+                    session.SetPaused(true);
                 }
                 break;
             case WindowEvent::Type::FocusGained:
             case WindowEvent::Type::Restored:
                 if (paused) {
                     paused = false;
-                    scene->SetPaused(false);
+                    session.SetPaused(false);
                 }
                 break;
             default:
@@ -154,8 +154,13 @@ int RunWindowed(const AppOptions& options)
 
         const glm::ivec2 size = window.FramebufferSize();
         scene->screenSize = glm::vec2(size);
-        renderer.Render(sceneRenderer.Describe(*scene, dt), size);
         const bool last_frame = options.frames >= 0 && frame + 1 == options.frames;
+        // A scene loaded at the end of this frame starts in the next one: until then the window keeps
+        // the last picture rather than show the new scene unstarted.
+        if (!session.ReadyToDraw() && !(last_frame && !options.screenshot.empty())) {
+            continue;
+        }
+        renderer.Render(sceneRenderer.Describe(*scene, dt), size);
         if (last_frame && !options.screenshot.empty()) {
             if (const Result<void> written = WritePng(options.screenshot, size.x, size.y, renderer.ReadPixels(size));
                 !written) {
@@ -174,6 +179,10 @@ int RunWindowed(const AppOptions& options)
                 std::this_thread::sleep_for(budget - spent);
             }
         }
+    }
+    // Leaving: coins on their way to the counter are stored before the window goes.
+    if (!paused) {
+        session.SetPaused(true);
     }
     if (const Result<void> closed = recorder.Close(); !closed) {
         std::cerr << "bridgefront: " << closed.ErrorText();

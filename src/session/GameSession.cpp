@@ -1,21 +1,61 @@
 #include "session/GameSession.h"
 
+#include <filesystem>
+
 #include "flow/GameComponents.h"
 #include "flow/GameManager.h"
 #include "platform/content/SceneContent.h"
 #include "platform/content/SceneSetup.h"
+#include "platform/log/Log.h"
 #include "platform/random/Random.h"
 #include "platform/sdk/SdkRecorder.h"
 #include "platform/storage/Settings.h"
 #include "session/GameFiles.h"
 
 namespace bf {
+namespace {
+
+constexpr const char* kNoFolderNotice = "Progress is not being saved: no folder to save in";
+
+}  // namespace
 
 GameManager* GameSession::Manager() const
 {
     Object* object = scene->FindWithTag(GameManager::kTag);
     return object ? object->GetComponent<GameManager>() : nullptr;
 }
+
+Result<void> GameSession::OpenDataFolder()
+{
+    const bool chosen = !options.dataDir.empty();
+    const std::string dataDir = chosen ? options.dataDir : DefaultDataDir();
+    // A damaged or busy settings file is no failure (the store deals with it); a folder that cannot
+    // hold the files is. A folder the player named is then an error before the game starts; only the
+    // default folder falls back, to a store in memory, and the player is told on screen.
+    Result<void> opened = Settings::Instance().Open(dataDir);
+    if (opened) {
+        opened = SdkRecorder::SetDataDir(dataDir);
+    }
+    if (opened) {
+        return {};
+    }
+    const Error& fault = opened.GetErrors().front();
+    const std::string reason =
+        (fault.file == dataDir ? "" : std::filesystem::path(fault.file).filename().string() + " ") + fault.message;
+    if (chosen) {
+        Settings::Instance().OpenInMemory();
+        (void)SdkRecorder::SetDataDir("");
+        return Error{"", "--data-dir " + dataDir, "cannot hold the game's data: " + reason};
+    }
+    Log::Warning("data: " + dataDir + ": cannot hold the game's data: " + reason + "; playing without saving progress");
+    Settings::Instance().OpenInMemory(kNoFolderNotice);
+    (void)SdkRecorder::SetDataDir("");
+    return {};
+}
+
+void GameSession::SetPaused(bool paused) { scene->SetPaused(paused); }
+
+bool GameSession::ReadyToDraw() const { return scene && scene->HasStartedSinceBuild(); }
 
 Result<void> GameSession::Start(const SessionOptions& opts)
 {
@@ -35,13 +75,9 @@ Result<void> GameSession::Start(const SessionOptions& opts)
                          std::to_string(content->LevelCount() - 1) + ")"};
     }
 
-    const std::string dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
-    // A bad settings file is moved aside and the game starts from defaults; only having no store at
-    // all stops it.
-    if (Result<void> opened = Settings::Instance().Open(dataDir); !opened) {
+    if (Result<void> opened = OpenDataFolder(); !opened) {
         return opened;
     }
-    SdkRecorder::SetDataDir(dataDir);
     Random::Seed(options.seed);
 
     scene = std::make_unique<Scene>();

@@ -28,7 +28,7 @@ struct SessionOptions {
 // all start the game through this, so they all run the same game.
 class GameSession {
 public:
-    // Fails with the content's faults or a bad --level.
+    // Fails with the content's faults, a bad --level or a --data-dir that cannot hold the data.
     Result<void> Start(const SessionOptions& options);
 
     Scene& GetScene() { return *scene; }
@@ -38,7 +38,18 @@ public:
 
     void Step(float deltaSeconds) { scene->RunFrame(deltaSeconds); }
 
+    // The app is hidden or about to close (the window loses focus or quits, the page's
+    // visibilitychange says hidden): the behaviours hear of it through their pause hook and store
+    // what the player has earned, and hear of the resume the same way.
+    void SetPaused(bool paused);
+
+    // False between a scene load and the first frame of the new scene: a scene that has not started
+    // yet shows its HUD as authored over an empty sea, so the app draws nothing new then.
+    bool ReadyToDraw() const;
+
 private:
+    Result<void> OpenDataFolder();
+
     SessionOptions options;
     std::shared_ptr<SceneContent> content;
     std::unique_ptr<Scene> scene;

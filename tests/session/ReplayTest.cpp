@@ -121,7 +121,7 @@ TEST(Replay, FrameTimesAndScreenSizesOfTheRecordingAreReplayed)
         const Result<void> closed = recorder.Close();
         ASSERT_TRUE(closed) << closed.ErrorText();
         Settings::Instance().OpenInMemory();
-        SdkRecorder::SetDataDir("");
+        (void)SdkRecorder::SetDataDir("");
     }
     const std::string text = ReadFile(tmp / "run.replay");
     EXPECT_NE(text.find("\"dt\":0.0212999992"), std::string::npos) << "the odd frame times are in the file";

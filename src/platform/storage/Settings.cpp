@@ -1,6 +1,8 @@
 #include "platform/storage/Settings.h"
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 
@@ -10,6 +12,36 @@
 
 namespace bf {
 namespace fs = std::filesystem;
+namespace {
+
+constexpr const char* kInMemory = ":memory:";
+constexpr const char* kUpsert =
+    "INSERT INTO settings(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value";
+
+// Short enough for one line of the HUD at the narrowest window.
+constexpr const char* kBusyNotice = "Progress is not being saved: the save file is in use";
+constexpr const char* kWriteNotice = "Progress is not being saved: the save file cannot be written";
+
+bool IsBusy(int code)
+{
+    const int primary = code & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+// The folder or the disk, not the file: nothing to move aside, the store cannot live there.
+bool IsCannotHold(int code)
+{
+    const int primary = code & 0xff;
+    return primary == SQLITE_CANTOPEN || primary == SQLITE_READONLY || primary == SQLITE_PERM ||
+           primary == SQLITE_IOERR || primary == SQLITE_FULL || primary == SQLITE_AUTH;
+}
+
+struct Statement {
+    sqlite3_stmt* stmt = nullptr;
+    ~Statement() { sqlite3_finalize(stmt); }
+};
+
+}  // namespace
 
 Settings& Settings::Instance()
 {
@@ -30,85 +62,175 @@ void Settings::Close()
     }
 }
 
-void Settings::OpenInMemory()
+void Settings::OpenInMemory() { OpenInMemory(""); }
+
+void Settings::OpenInMemory(const std::string& why)
 {
     Close();
-    path = ":memory:";
+    path = kInMemory;
+    movedAside.reset();
+    notice = why;
+    known.clear();
+    warnedKeys.clear();
     // Memory does not fail to open short of running out of it, and then nothing else would work.
     (void)OpenFile(path);
 }
 
-Result<void> Settings::OpenFile(const std::string& file)
+Settings::Opened Settings::OpenFile(const std::string& file)
 {
     Close();
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-        Error error{file, "", db ? sqlite3_errmsg(db) : "cannot open"};
+    auto fail = [&](Fault fault, int code, const std::string& what) {
+        Opened opened{fault, what.empty() ? sqlite3_errstr(code) : what};
         Close();
-        return error;
+        return opened;
+    };
+    int code = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (code != SQLITE_OK) {
+        return fail(IsBusy(code) ? Fault::Busy : Fault::CannotHold, code, db ? sqlite3_errmsg(db) : "");
     }
-    sqlite3_busy_timeout(db, 2000);
-    // SQLite reads a file lazily; these statements are where a damaged or foreign file shows.
-    const char* setup =
-        "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
-        "SELECT key, value FROM settings LIMIT 1;";
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, kBusyTimeoutMilliseconds);
+    // SQLite reads a file lazily; these statements are where a damaged, foreign or busy file shows.
+    const std::string setup = std::string("PRAGMA journal_mode=") + kJournalMode +
+                              ";"
+                              "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
+                              "SELECT key, value FROM settings LIMIT 1;";
     char* message = nullptr;
-    if (sqlite3_exec(db, setup, nullptr, nullptr, &message) != SQLITE_OK) {
-        Error error{file, "", message ? message : "unreadable"};
+    code = sqlite3_exec(db, setup.c_str(), nullptr, nullptr, &message);
+    if (code != SQLITE_OK) {
+        const std::string what = message ? message : sqlite3_errstr(code);
         sqlite3_free(message);
-        Close();
-        return error;
+        const Fault fault = IsBusy(code) ? Fault::Busy : IsCannotHold(code) ? Fault::CannotHold : Fault::Damaged;
+        return fail(fault, code, what);
     }
-    sqlite3_stmt* check = nullptr;
-    bool healthy = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr) == SQLITE_OK &&
-                   sqlite3_step(check) == SQLITE_ROW &&
-                   std::string(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) == "ok";
-    sqlite3_finalize(check);
-    if (!healthy) {
-        Close();
-        return Error{file, "", "integrity check failed"};
+    {
+        Statement check;
+        code = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check.stmt, nullptr);
+        if (code == SQLITE_OK) {
+            code = sqlite3_step(check.stmt);
+        }
+        if (IsBusy(code)) {
+            return fail(Fault::Busy, code, "");
+        }
+        if (code != SQLITE_ROW ||
+            std::string(reinterpret_cast<const char*>(sqlite3_column_text(check.stmt, 0))) != "ok") {
+            return fail(Fault::Damaged, code, "integrity check failed");
+        }
+    }
+    // A view of that name, or a table without a unique key, takes no save: every set would fail.
+    Statement upsert;
+    code = sqlite3_prepare_v2(db, kUpsert, -1, &upsert.stmt, nullptr);
+    if (code != SQLITE_OK) {
+        return fail(IsBusy(code) ? Fault::Busy : Fault::Damaged, code,
+                    std::string("its settings table takes no saves (") + sqlite3_errmsg(db) + ")");
     }
     return {};
 }
 
+std::map<std::string, int64_t> Settings::ReadAll() const
+{
+    std::map<std::string, int64_t> values;
+    if (!db) {
+        return values;
+    }
+    Statement rows;
+    // Without a unique key a name may come twice; the row written last wins.
+    if (sqlite3_prepare_v2(db, "SELECT key, value FROM settings WHERE typeof(value) = 'integer' AND typeof(key) = 'text'",
+                           -1, &rows.stmt, nullptr) != SQLITE_OK) {
+        return values;
+    }
+    while (sqlite3_step(rows.stmt) == SQLITE_ROW) {
+        values[reinterpret_cast<const char*>(sqlite3_column_text(rows.stmt, 0))] = sqlite3_column_int64(rows.stmt, 1);
+    }
+    return values;
+}
+
+void Settings::Carry(const std::map<std::string, int64_t>& values)
+{
+    for (const auto& [key, value] : values) {
+        Statement stmt;
+        if (sqlite3_prepare_v2(db, kUpsert, -1, &stmt.stmt, nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(stmt.stmt, 1, key.c_str(), int(key.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int64(stmt.stmt, 2, value);
+            sqlite3_step(stmt.stmt);
+        }
+        known[key] = value;
+    }
+}
+
 Result<void> Settings::Open(const std::string& dataDir)
 {
+    Close();
     movedAside.reset();
+    notice.clear();
+    known.clear();
+    warnedKeys.clear();
     std::error_code ec;
     fs::create_directories(dataDir, ec);
+    if (ec || !fs::is_directory(dataDir, ec)) {
+        path = kInMemory;
+        (void)OpenFile(path);
+        return Error{dataDir, "", "cannot be made a folder (" + (ec ? ec.message() : std::string("it is a file")) + ")"};
+    }
     path = (fs::path(dataDir) / kFileName).string();
-    const Result<void> opened = OpenFile(path);
-    if (opened) {
+    Opened opened = OpenFile(path);
+    if (opened.fault == Fault::None) {
         return {};
     }
-    const std::string error = opened.GetErrors().front().message;
+    if (opened.fault == Fault::CannotHold) {
+        const std::string file = path;
+        OpenInMemory();
+        return Error{file, "", "cannot be opened for writing (" + opened.message + ")"};
+    }
+    if (opened.fault == Fault::Busy) {
+        // Another copy of the game has the file: play on from what it lets us read, and leave it be.
+        std::map<std::string, int64_t> readable;
+        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            readable = ReadAll();
+        }
+        const std::string file = path;
+        OpenInMemory(kBusyNotice);
+        Carry(readable);
+        Log::Warning("settings: " + file + " is in use by another program (" + opened.message +
+                     "); playing on without saving progress");
+        return {};
+    }
+
+    // Damaged: what can still be read comes along into a sound file; the old one is kept aside.
+    const std::string damage = opened.message;
+    std::map<std::string, int64_t> readable;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        readable = ReadAll();
+    }
+    Close();
     const auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
                            std::chrono::system_clock::now().time_since_epoch()).count();
     std::string aside = path + ".bad-" + std::to_string(stamp);
-    for (int n = 1; fs::exists(aside); ++n) {
+    for (int n = 1; fs::exists(aside, ec); ++n) {
         aside = path + ".bad-" + std::to_string(stamp) + "-" + std::to_string(n);
     }
     fs::rename(path, aside, ec);
-    if (!ec) {
-        movedAside = aside;
-        for (const char* suffix : {"-journal", "-wal", "-shm"}) {
-            std::error_code ignored;
-            if (fs::exists(path + suffix)) {
-                fs::rename(path + suffix, aside + suffix, ignored);
-            }
-        }
-        Log::Warning("settings: " + path + " could not be read (" + error + "); moved it to " + aside +
-                     " and started from defaults");
-        if (OpenFile(path)) {
-            return {};
-        }
-    } else {
-        Log::Warning("settings: " + path + " could not be read (" + error +
-                     ") nor moved aside; starting from defaults without saving");
+    if (ec) {
+        const std::string file = path;
+        OpenInMemory();
+        return Error{file, "", "is damaged (" + damage + ") and cannot be moved aside (" + ec.message() + ")"};
     }
-    OpenInMemory();
-    if (!db) {
-        return Error{path, "", "cannot be opened, nor a store in memory"};
+    movedAside = aside;
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+        std::error_code ignored;
+        if (fs::exists(path + suffix, ignored)) {
+            fs::rename(path + suffix, aside + suffix, ignored);
+        }
     }
+    opened = OpenFile(path);
+    if (opened.fault != Fault::None) {
+        const std::string file = path;
+        OpenInMemory();
+        return Error{file, "", "cannot be made afresh (" + opened.message + ")"};
+    }
+    Carry(readable);
+    Log::Warning("settings: " + path + " could not be used (" + damage + "); moved it to " + aside +
+                 " and started afresh with the " + std::to_string(readable.size()) + " values that could be read");
     return {};
 }
 
@@ -117,16 +239,25 @@ std::optional<int64_t> Settings::Read(const std::string& key) const
     if (!db) {
         return std::nullopt;
     }
-    sqlite3_stmt* stmt = nullptr;
-    std::optional<int64_t> result;
-    if (sqlite3_prepare_v2(db, "SELECT value FROM settings WHERE key = ?1", -1, &stmt, nullptr) == SQLITE_OK) {
-        sqlite3_bind_text(stmt, 1, key.c_str(), int(key.size()), SQLITE_TRANSIENT);
-        if (sqlite3_step(stmt) == SQLITE_ROW) {
-            result = sqlite3_column_int64(stmt, 0);
-        }
+    Statement stmt;
+    if (sqlite3_prepare_v2(db, "SELECT value, typeof(value) FROM settings WHERE key = ?1", -1, &stmt.stmt, nullptr) !=
+        SQLITE_OK) {
+        return std::nullopt;
     }
-    sqlite3_finalize(stmt);
-    return result;
+    sqlite3_bind_text(stmt.stmt, 1, key.c_str(), int(key.size()), SQLITE_TRANSIENT);
+    if (sqlite3_step(stmt.stmt) != SQLITE_ROW) {
+        return std::nullopt;
+    }
+    if (std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt.stmt, 1))) != "integer") {
+        // Something other than the game wrote it; reading it as 0 would pass for a real value.
+        if (warnedKeys.insert(key).second) {
+            Log::Warning("settings: the stored " + key + " is not a whole number; using the default");
+        }
+        return std::nullopt;
+    }
+    const int64_t value = sqlite3_column_int64(stmt.stmt, 0);
+    known[key] = value;
+    return value;
 }
 
 bool Settings::HasKey(const std::string& key) const { return Read(key).has_value(); }
@@ -147,21 +278,40 @@ int32_t Settings::GetInt(const std::string& key, int32_t defaultValue) const
     return int32_t(*value);
 }
 
+void Settings::StopSaving(const std::string& why)
+{
+    // What this run knows goes on in memory: the game keeps its progress for as long as it runs.
+    const std::map<std::string, int64_t> carried = known;
+    OpenInMemory(why);
+    Carry(carried);
+}
+
 void Settings::SetInt(const std::string& key, int32_t value)
 {
     if (!db) {
         return;
     }
-    sqlite3_stmt* stmt = nullptr;
-    const char* sql = "INSERT INTO settings(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value";
-    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK) {
-        sqlite3_bind_text(stmt, 1, key.c_str(), int(key.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_int64(stmt, 2, value);
-        if (sqlite3_step(stmt) != SQLITE_DONE) {
-            Log::Warning(std::string("settings: could not store ") + key + ": " + sqlite3_errmsg(db));
-        }
+    Statement stmt;
+    int code = sqlite3_prepare_v2(db, kUpsert, -1, &stmt.stmt, nullptr);
+    if (code == SQLITE_OK) {
+        sqlite3_bind_text(stmt.stmt, 1, key.c_str(), int(key.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(stmt.stmt, 2, value);
+        code = sqlite3_step(stmt.stmt);
     }
-    sqlite3_finalize(stmt);
+    if (code == SQLITE_DONE || code == SQLITE_OK) {
+        known[key] = value;
+        return;
+    }
+    const std::string error = sqlite3_errmsg(db);
+    known[key] = value;
+    if (path == kInMemory) {
+        Log::Warning("settings: could not keep " + key + " in memory: " + error);
+        return;
+    }
+    const std::string file = path;
+    StopSaving(IsBusy(code) ? kBusyNotice : kWriteNotice);
+    Log::Warning("settings: could not store " + key + " in " + file + " (" + error +
+                 "); playing on without saving progress");
 }
 
 }  // namespace bf
