@@ -162,6 +162,11 @@ public:
     void MoveCoinTowardsUI(Object& obj);
     void UpdateCoin();
     void UpgradeArmy();
+    // Every coin of the scene, lying or in flight, that is not counted yet is counted and stored now:
+    // the scene is about to be left (a restart, the app hidden or closing). Each counts once; its
+    // flight still ends on the counter, without counting again.
+    void CreditCoinsInPlay();
+    void OnApplicationPause(bool paused) override;
 
     // Bridge drawing (bridge/GameManagerBridge.cpp).
     void Update() override;  // the per-frame handler
@@ -194,11 +199,19 @@ private:
     Routine ShowLevelSuccessPanel();
     Routine ShowLevelFailPanel();
 
+    // Coins and upgrades (flow/GameManagerFlow.cpp).
+    bool TakeCoinFlight(const Ref<Object>& image);
+
     // Tutorial, popups and HUD (flow/GameManagerFlow.cpp).
+    void ShowSaveWarning();
     Routine ShowTutorial();
     Routine ShowPopup();
     Routine ShowFPS();
     void UpdateSoldierPurchasePopup();
+
+    // Run-time state of the hardened flow, not authored.
+    bool isLevelFromProgress = true;      // the level shown came from the stored progress
+    std::vector<Ref<Object>> coinFlights;  // flying coin images whose coin is not yet counted
 
     // The march (units/GameManagerMarch.cpp).
     Routine MoveEnemies();
