@@ -202,6 +202,7 @@ Object* SceneBuilder::BuildObject(const nlohmann::json& entry, const std::string
                 if (!target) {
                     target = object->AddComponent(type->factory());
                 }
+                componentPaths[target] = cpath;
                 ReadComponent(*target, c, cpath, root, inTemplate, *type);
             }
         }
@@ -379,7 +380,7 @@ bool SceneBuilder::Run()
         c->OnLoaded();
     }
     if (checks && errors.size() == errorsBefore) {
-        const ContentCheck check(scene, paths, errors, file);
+        const ContentCheck check(scene, paths, componentPaths, errors, file);
         for (const auto& rule : SceneContent::Checks()) {
             rule(check);
         }

@@ -59,6 +59,7 @@ public:
     std::map<std::string, Object*> templates;
     std::vector<PendingRef> pending;
     std::map<const Object*, std::string> paths;
+    std::map<const Component*, std::string> componentPaths;  // of the entry that set its fields
     std::vector<Component*> loaded;
     // The values of secret fields read so far: no error message may show them.
     std::vector<std::string> secrets;
