@@ -41,6 +41,36 @@ struct Statement {
     ~Statement() { sqlite3_finalize(stmt); }
 };
 
+// The file comes from outside the program: nothing in its schema may run with our rights.
+void Harden(sqlite3* db)
+{
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+}
+
+// Runs a statement for its first row's first column; returns the step's code (SQLITE_ROW on a row).
+int Single(sqlite3* db, const std::string& sql, std::string& value)
+{
+    Statement stmt;
+    int code = sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt.stmt, nullptr);
+    if (code != SQLITE_OK) {
+        return code;
+    }
+    code = sqlite3_step(stmt.stmt);
+    if (code == SQLITE_ROW) {
+        const unsigned char* text = sqlite3_column_text(stmt.stmt, 0);
+        value = text ? reinterpret_cast<const char*>(text) : "";
+    }
+    return code;
+}
+
+// Reading what a damaged file still holds must end: its `settings` may be a view of any query.
+constexpr int kReadBudgetSteps = 10000;  // progress callbacks, each after 1000 virtual machine steps
+constexpr int kMaxRowsCarried = 10000;
+
+int CountDown(void* left) { return --*static_cast<int*>(left) <= 0 ? 1 : 0; }
+
 }  // namespace
 
 Settings& Settings::Instance()
@@ -79,49 +109,56 @@ void Settings::OpenInMemory(const std::string& why)
 Settings::Opened Settings::OpenFile(const std::string& file)
 {
     Close();
-    auto fail = [&](Fault fault, int code, const std::string& what) {
+    auto fail = [&](int code, const std::string& what) {
+        const Fault fault = IsBusy(code) ? Fault::Busy : IsCannotHold(code) ? Fault::CannotHold : Fault::Damaged;
         Opened opened{fault, what.empty() ? sqlite3_errstr(code) : what};
         Close();
         return opened;
     };
     int code = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (code != SQLITE_OK) {
-        return fail(IsBusy(code) ? Fault::Busy : Fault::CannotHold, code, db ? sqlite3_errmsg(db) : "");
+        return fail(IsBusy(code) ? code : SQLITE_CANTOPEN, db ? sqlite3_errmsg(db) : "");
     }
-    sqlite3_extended_result_codes(db, 1);
+    Harden(db);
     sqlite3_busy_timeout(db, kBusyTimeoutMilliseconds);
     // SQLite reads a file lazily; these statements are where a damaged, foreign or busy file shows.
-    const std::string setup = std::string("PRAGMA journal_mode=") + kJournalMode +
-                              ";"
-                              "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
-                              "SELECT key, value FROM settings LIMIT 1;";
+    // The schema is looked at before anything reads the table: a view of that name could be a query
+    // that never ends.
+    std::string value;
+    code = Single(db, std::string("PRAGMA journal_mode=") + kJournalMode, value);
+    if (code != SQLITE_ROW) {
+        return fail(code, sqlite3_errmsg(db));
+    }
+    code = Single(db, "SELECT count(*) FROM sqlite_master WHERE type IN ('trigger', 'view')", value);
+    if (code != SQLITE_ROW) {
+        return fail(code, sqlite3_errmsg(db));
+    }
+    if (value != "0") {
+        // Our schema is one table; a trigger or a view is none of ours and could undo what is saved.
+        return fail(SQLITE_CORRUPT, "it holds a trigger or a view that is not the game's");
+    }
     char* message = nullptr;
-    code = sqlite3_exec(db, setup.c_str(), nullptr, nullptr, &message);
+    code = sqlite3_exec(db,
+                        "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
+                        "SELECT key, value FROM settings LIMIT 1;",
+                        nullptr, nullptr, &message);
     if (code != SQLITE_OK) {
         const std::string what = message ? message : sqlite3_errstr(code);
         sqlite3_free(message);
-        const Fault fault = IsBusy(code) ? Fault::Busy : IsCannotHold(code) ? Fault::CannotHold : Fault::Damaged;
-        return fail(fault, code, what);
+        return fail(code, what);
     }
-    {
-        Statement check;
-        code = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check.stmt, nullptr);
-        if (code == SQLITE_OK) {
-            code = sqlite3_step(check.stmt);
-        }
-        if (IsBusy(code)) {
-            return fail(Fault::Busy, code, "");
-        }
-        if (code != SQLITE_ROW ||
-            std::string(reinterpret_cast<const char*>(sqlite3_column_text(check.stmt, 0))) != "ok") {
-            return fail(Fault::Damaged, code, "integrity check failed");
-        }
+    code = Single(db, "PRAGMA quick_check", value);
+    if (code != SQLITE_ROW) {
+        return fail(code, sqlite3_errmsg(db));
     }
-    // A view of that name, or a table without a unique key, takes no save: every set would fail.
+    if (value != "ok") {
+        return fail(SQLITE_CORRUPT, "integrity check failed");
+    }
+    // A table without a unique key takes no save: every set would fail.
     Statement upsert;
     code = sqlite3_prepare_v2(db, kUpsert, -1, &upsert.stmt, nullptr);
     if (code != SQLITE_OK) {
-        return fail(IsBusy(code) ? Fault::Busy : Fault::Damaged, code,
+        return fail(IsBusy(code) ? code : SQLITE_CORRUPT,
                     std::string("its settings table takes no saves (") + sqlite3_errmsg(db) + ")");
     }
     return {};
@@ -133,15 +170,18 @@ std::map<std::string, int64_t> Settings::ReadAll() const
     if (!db) {
         return values;
     }
+    int budget = kReadBudgetSteps;
+    sqlite3_progress_handler(db, 1000, CountDown, &budget);
     Statement rows;
-    // Without a unique key a name may come twice; the row written last wins.
-    if (sqlite3_prepare_v2(db, "SELECT key, value FROM settings WHERE typeof(value) = 'integer' AND typeof(key) = 'text'",
-                           -1, &rows.stmt, nullptr) != SQLITE_OK) {
-        return values;
+    // Without a unique key a name may come twice; the row read last wins.
+    const std::string sql = "SELECT key, value FROM settings WHERE typeof(value) = 'integer' AND typeof(key) = 'text' "
+                            "LIMIT " + std::to_string(kMaxRowsCarried);
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &rows.stmt, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(rows.stmt) == SQLITE_ROW) {
+            values[reinterpret_cast<const char*>(sqlite3_column_text(rows.stmt, 0))] = sqlite3_column_int64(rows.stmt, 1);
+        }
     }
-    while (sqlite3_step(rows.stmt) == SQLITE_ROW) {
-        values[reinterpret_cast<const char*>(sqlite3_column_text(rows.stmt, 0))] = sqlite3_column_int64(rows.stmt, 1);
-    }
+    sqlite3_progress_handler(db, 0, nullptr, nullptr);
     return values;
 }
 
@@ -186,6 +226,7 @@ Result<void> Settings::Open(const std::string& dataDir)
         // Another copy of the game has the file: play on from what it lets us read, and leave it be.
         std::map<std::string, int64_t> readable;
         if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            Harden(db);
             readable = ReadAll();
         }
         const std::string file = path;
@@ -200,6 +241,7 @@ Result<void> Settings::Open(const std::string& dataDir)
     const std::string damage = opened.message;
     std::map<std::string, int64_t> readable;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        Harden(db);
         readable = ReadAll();
     }
     Close();
