@@ -322,8 +322,13 @@ int32_t Settings::GetInt(const std::string& key, int32_t defaultValue) const
 
 void Settings::StopSaving(const std::string& why)
 {
-    // What this run knows goes on in memory: the game keeps its progress for as long as it runs.
-    const std::map<std::string, int64_t> carried = known;
+    // What the file still lets us read, and over it what this run knows, goes on in memory: the game
+    // keeps its progress for as long as it runs. The lock has been waited for once already.
+    sqlite3_busy_timeout(db, 0);
+    std::map<std::string, int64_t> carried = ReadAll();
+    for (const auto& [key, value] : known) {
+        carried[key] = value;
+    }
     OpenInMemory(why);
     Carry(carried);
 }
