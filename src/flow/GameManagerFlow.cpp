@@ -479,16 +479,20 @@ void GameManager::ShowSaveWarning()
     if (notice.empty()) {
         return;
     }
+    // Under the draw-length bar, clear of the islands and of the start popup. Made inactive and shown
+    // once placed: an element is laid out the moment it shows.
     Object* label = GetScene().CreateObject(kSaveWarningName, canvas.Get());
+    label->SetActive(false);
     UIRect* rect = label->AddComponent<UIRect>();
-    rect->anchor = glm::vec3(0.5f, 0.0f, 0.0f);
-    rect->pivot = glm::vec3(0.5f, 0.0f, 0.0f);
-    rect->offset = glm::vec3(0.0f, 12.0f, 0.0f);
+    rect->anchor = glm::vec3(0.5f, 1.0f, 0.0f);
+    rect->pivot = glm::vec3(0.5f, 1.0f, 0.0f);
+    rect->offset = glm::vec3(0.0f, -128.0f, 0.0f);
     rect->size = glm::vec3(520.0f, 28.0f, 0.0f);
     Text* text = label->AddComponent<Text>();
     text->text = notice;
     text->fontSize = 18.0f;
     text->color = kSaveWarningColor;
+    label->SetActive(true);
 }
 
 Routine GameManager::ShowTutorial()
