@@ -36,6 +36,7 @@ public:
     SceneTestContext& operator=(const SceneTestContext&) = delete;
 
     Scene& GetScene() { return session.GetScene(); }
+    GameSession& Session() { return session; }
     GameManager& Manager();
     const std::string& DataDir() const { return dataDir; }
     float Dt() const { return options.dt; }
