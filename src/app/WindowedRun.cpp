@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "app/Png.h"
+#include "app/PrimaryPointer.h"
 #include "app/SceneRenderer.h"
 #include "app/Window.h"
 #include "app/render/GlRenderer.h"
@@ -20,39 +21,6 @@ namespace bf {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// The first pointer that goes down is the primary one until it comes up: a second finger on the
-// glass does not steal the drawing.
-class PrimaryPointer {
-public:
-    void Handle(const WindowEvent& e, Input& input)
-    {
-        switch (e.type) {
-        case WindowEvent::Type::PointerDown:
-            if (primary < 0 && (e.button == 1 || e.pointerId > 0)) {
-                primary = e.pointerId;
-                input.Feed({PointerAction::Down, e.position});
-            }
-            break;
-        case WindowEvent::Type::PointerUp:
-            if (e.pointerId == primary) {
-                primary = -1;
-                input.Feed({PointerAction::Up, e.position});
-            }
-            break;
-        case WindowEvent::Type::PointerMove:
-            if (primary < 0 ? e.pointerId == 0 : e.pointerId == primary) {
-                input.Feed({PointerAction::Move, e.position});
-            }
-            break;
-        default:
-            break;
-        }
-    }
-
-private:
-    int primary = -1;
-};
 
 }  // namespace
 
