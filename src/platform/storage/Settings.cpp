@@ -28,6 +28,12 @@ bool IsBusy(int code)
     return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
+bool IsDamage(int code)
+{
+    const int primary = code & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
 // The folder or the disk, not the file: nothing to move aside, the store cannot live there.
 bool IsCannotHold(int code)
 {
@@ -87,7 +93,9 @@ Settings::~Settings() { Close(); }
 void Settings::Close()
 {
     if (db) {
-        sqlite3_close(db);
+        // The v2 form frees the connection even while a statement of the caller's is still open: it
+        // goes when that statement is finalized, instead of staying open for ever.
+        sqlite3_close_v2(db);
         db = nullptr;
     }
 }
@@ -238,13 +246,18 @@ Result<void> Settings::Open(const std::string& dataDir)
     }
 
     // Damaged: what can still be read comes along into a sound file; the old one is kept aside.
-    const std::string damage = opened.message;
     std::map<std::string, int64_t> readable;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         Harden(db);
         readable = ReadAll();
     }
+    return Replace(opened.message, readable);
+}
+
+Result<void> Settings::Replace(const std::string& damage, const std::map<std::string, int64_t>& readable)
+{
     Close();
+    std::error_code ec;
     const auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
                            std::chrono::system_clock::now().time_since_epoch()).count();
     std::string aside = path + ".bad-" + std::to_string(stamp);
@@ -264,7 +277,7 @@ Result<void> Settings::Open(const std::string& dataDir)
             fs::rename(path + suffix, aside + suffix, ignored);
         }
     }
-    opened = OpenFile(path);
+    const Opened opened = OpenFile(path);
     if (opened.fault != Fault::None) {
         const std::string file = path;
         OpenInMemory();
@@ -338,12 +351,15 @@ void Settings::SetInt(const std::string& key, int32_t value)
     if (!db) {
         return;
     }
-    Statement stmt;
-    int code = sqlite3_prepare_v2(db, kUpsert, -1, &stmt.stmt, nullptr);
-    if (code == SQLITE_OK) {
-        sqlite3_bind_text(stmt.stmt, 1, key.c_str(), int(key.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_int64(stmt.stmt, 2, value);
-        code = sqlite3_step(stmt.stmt);
+    int code = SQLITE_OK;
+    {
+        Statement stmt;
+        code = sqlite3_prepare_v2(db, kUpsert, -1, &stmt.stmt, nullptr);
+        if (code == SQLITE_OK) {
+            sqlite3_bind_text(stmt.stmt, 1, key.c_str(), int(key.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int64(stmt.stmt, 2, value);
+            code = sqlite3_step(stmt.stmt);
+        }
     }
     if (code == SQLITE_DONE || code == SQLITE_OK) {
         known[key] = value;
@@ -353,6 +369,23 @@ void Settings::SetInt(const std::string& key, int32_t value)
     known[key] = value;
     if (path == kInMemory) {
         Log::Warning("settings: could not keep " + key + " in memory: " + error);
+        return;
+    }
+    if (IsDamage(code)) {
+        // Damage that only a write meets: the file goes aside like one found damaged at the start,
+        // and the sound one takes this value and all the others this run knows.
+        sqlite3_busy_timeout(db, 0);
+        std::map<std::string, int64_t> carried = ReadAll();
+        for (const auto& [k, v] : known) {
+            carried[k] = v;
+        }
+        const std::string file = path;
+        if (!Replace(error, carried)) {
+            OpenInMemory(kWriteNotice);
+            Carry(carried);
+            Log::Warning("settings: " + file + " is damaged (" + error + ") and could not be replaced; playing on "
+                         "without saving progress");
+        }
         return;
     }
     const std::string file = path;

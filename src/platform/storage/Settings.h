@@ -21,7 +21,10 @@ namespace bf {
 // - busy (another copy of the game holds a lock): waited for a few seconds, then the game plays on
 //   from what could be read, in memory, and Notice() says that progress is not being saved; a busy
 //   file is never moved aside, nor written;
-// - a write that fails later (the disk is full, the lock came back): the same, from that moment on;
+// - a write that meets damage the start did not: the file is moved aside then, with everything this
+//   run knows carried into the sound one;
+// - a write that fails later for another reason (the disk is full, the lock came back): the game goes
+//   on in memory from that moment on, with a notice;
 // - a folder that cannot hold the file: Open fails, and the caller chooses (an explicitly given folder
 //   is an error; the default one falls back to OpenInMemory with a notice of its own).
 class Settings {
@@ -70,6 +73,8 @@ private:
     std::map<std::string, int64_t> ReadAll() const;
     void Carry(const std::map<std::string, int64_t>& values);
     void StopSaving(const std::string& why);
+    // Moves the open file aside and starts a sound one holding `readable`.
+    Result<void> Replace(const std::string& damage, const std::map<std::string, int64_t>& readable);
 
     sqlite3* db = nullptr;
     std::string path;

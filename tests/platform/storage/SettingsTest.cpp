@@ -221,6 +221,26 @@ TEST_F(SettingsTest, ABusyFileIsWaitedForThenLeftAloneWhileTheGamePlaysOn)
     }
 }
 
+// Damage the checks at the start do not see (found by fuzzing: a file whose pages read well but break
+// on the first write) is met by a save: the file goes aside then, and the save lands in a sound one
+// with everything else the run knew.
+TEST_F(SettingsTest, DamageThatOnlyAWriteMeetsReplacesTheFileAndKeepsTheSave)
+{
+    fs::copy_file(std::string(BF_TEST_FIXTURES) + "/storage/write-meets-damage.db", dir / Settings::kFileName);
+    Log::ClearLines();
+    Settings& s = Settings::Instance();
+    ASSERT_TRUE(s.Open(dir.string()));
+    ASSERT_FALSE(s.MovedAside().has_value()) << "the start finds nothing wrong";
+    s.SetInt("level", 3);
+    ASSERT_TRUE(s.MovedAside().has_value());
+    EXPECT_TRUE(fs::exists(*s.MovedAside()));
+    EXPECT_TRUE(s.IsSaving());
+    EXPECT_EQ(s.GetInt("level"), 3);
+    // What a scan of the damaged file still found came along (its index had lost the way to them).
+    EXPECT_EQ(OnDisk(dir), (Values{{"ArmyLevel", -3}, {"CoinInHand", 2147483647}, {"level", 3}}));
+    EXPECT_EQ(CountLines("moved it to"), 1);
+}
+
 // A folder that cannot hold the file is the caller's to judge: Open says so and keeps nothing open.
 TEST_F(SettingsTest, AFolderThatCannotHoldTheFileFailsToOpen)
 {
