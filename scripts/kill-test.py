@@ -28,7 +28,9 @@ def stored(folder):
     path = os.path.join(folder, "settings.db")
     if not os.path.exists(path):
         return "ok", {}
-    db = sqlite3.connect(f"file:{path}?mode=ro", uri=True)
+    # Read-write, as the next start opens it: a kill in the middle of a save leaves a hot journal that
+    # only a writer rolls back.
+    db = sqlite3.connect(path)
     try:
         check = db.execute("PRAGMA integrity_check").fetchone()[0]
         values = dict(db.execute("SELECT key, value FROM settings").fetchall())
