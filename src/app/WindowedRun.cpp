@@ -148,10 +148,9 @@ int RunWindowed(const AppOptions& options)
             }
         }
     }
-    // Leaving: coins on their way to the counter are stored before the window goes.
-    if (!paused) {
-        session.SetPaused(true);
-    }
+    // Leaving: coins on their way to the counter are stored before the window goes, even after a
+    // pause, as the game runs on behind an unfocused window.
+    session.SetPaused(true);
     if (const Result<void> closed = recorder.Close(); !closed) {
         std::cerr << "bridgefront: " << closed.ErrorText();
         return 1;
