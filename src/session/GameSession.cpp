@@ -53,7 +53,12 @@ Result<void> GameSession::OpenDataFolder()
     return {};
 }
 
-void GameSession::SetPaused(bool paused) { scene->SetPaused(paused); }
+void GameSession::SetPaused(bool paused)
+{
+    if (scene) {
+        scene->SetPaused(paused);
+    }
+}
 
 bool GameSession::ReadyToDraw() const { return scene && scene->HasStartedSinceBuild(); }
 
