@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "flow/Coin.h"
 #include "flow/GameComponents.h"
@@ -186,6 +188,36 @@ void CheckController(const ContentCheck& check)
     }
 }
 
+// Where behaviours may stand: each is written for one object of its own kind, and some end the object
+// they are on.
+void CheckBehaviourPlacement(const ContentCheck& check)
+{
+    const Object* coinTemplate = nullptr;
+    for (const auto& o : check.scene.Objects()) {
+        if (const GameManager* m = o->GetComponent<GameManager>(); m && !o->IsTemplate()) {
+            coinTemplate = m->coinPrefab.Get();
+        }
+    }
+    for (const auto& o : check.scene.Objects()) {
+        // Every lookup finds the first of a type: a second one would run with nothing of its own set.
+        std::vector<std::string> seen;
+        for (const auto& c : o->Components()) {
+            if (!dynamic_cast<const Behaviour*>(c.get())) {
+                continue;
+            }
+            if (std::find(seen.begin(), seen.end(), c->TypeName()) != seen.end()) {
+                check.Error(check.PathOf(*c), std::string("a second ") + c->TypeName() + " on one object");
+            }
+            seen.emplace_back(c->TypeName());
+        }
+        // A coin hands its own object to the counter a second after it starts.
+        if (const Coin* coin = o->GetComponent<Coin>(); coin && o.get() != coinTemplate) {
+            check.Error(check.PathOf(*coin), "a Coin belongs only on the controller's coin template (coinPrefab): it "
+                                             "takes its object to the counter");
+        }
+    }
+}
+
 GameManager* FindController(Scene& scene)
 {
     Object* object = scene.FindWithTag(GameManager::kTag);
@@ -222,6 +254,7 @@ void RegisterFlowComponents()
     if (!checksAdded) {
         checksAdded = true;
         SceneContent::AddCheck(CheckController);
+        SceneContent::AddCheck(CheckBehaviourPlacement);
     }
 }
 

@@ -157,6 +157,27 @@ TEST(ContentLimits, WhatABehaviourFollowsMustBeThere)
              fixture::ComponentOf(fixture::Named(d["objects"], "GameManager"), "GameManager").erase("progressBarContainer");
              return std::string("/objects/0/components/0/progressBarContainer: must be set");
          }},
+        {"a second Player on the soldier template",
+         [&](json& d) {
+             fixture::Template(d, "Soldier")["components"].push_back({{"type", "Player"}});
+             const size_t at = real["templates"][TemplateIndex(real, "Soldier")]["components"].size();
+             return "/templates/" + std::to_string(TemplateIndex(real, "Soldier")) + "/components/" +
+                    std::to_string(at) + ": a second Player on one object";
+         }},
+        {"a coin on the bridge point template",
+         [&](json& d) {
+             fixture::Template(d, "BridgePoint")["components"].push_back({{"type", "Coin"}});
+             const size_t at = real["templates"][TemplateIndex(real, "BridgePoint")]["components"].size();
+             return "/templates/" + std::to_string(TemplateIndex(real, "BridgePoint")) + "/components/" +
+                    std::to_string(at) + ": a Coin belongs only on the controller's coin template";
+         }},
+        {"the analytics starter on the bridge point template",
+         [&](json& d) {
+             fixture::Template(d, "BridgePoint")["components"].push_back({{"type", "AnalyticsManager"}});
+             const size_t at = real["templates"][TemplateIndex(real, "BridgePoint")]["components"].size();
+             return "/templates/" + std::to_string(TemplateIndex(real, "BridgePoint")) + "/components/" +
+                    std::to_string(at) + ": AnalyticsManager: belongs on an object of its own at the top of /objects";
+         }},
         {"a controller on the soldier template",
          [&](json& d) {
              fixture::Template(d, "Soldier")["components"].push_back({{"type", "GameManager"}});
