@@ -23,8 +23,16 @@ void CheckStarterPlacement(const ContentCheck& check)
         if (at.empty()) {
             continue;  // not of this file: the instance kept from the scene before a reload
         }
-        if (const Starter* s = o->template GetComponent<Starter>();
-            s && (o->IsTemplate() || o->transform.GetParent() || at.rfind("/objects/", 0) != 0)) {
+        const Starter* s = o->template GetComponent<Starter>();
+        if (!s) {
+            continue;
+        }
+        bool shared = false;
+        for (const auto& c : o->Components()) {
+            shared = shared || (dynamic_cast<const Behaviour*>(c.get()) && !dynamic_cast<const AnalyticsManager*>(c.get()) &&
+                                !dynamic_cast<const AdjustManager*>(c.get()));
+        }
+        if (shared || o->IsTemplate() || o->transform.GetParent() || at.rfind("/objects/", 0) != 0) {
             check.Error(check.PathOf(*s), std::string(Starter::kTypeName) +
                                               ": belongs on an object of its own at the top of /objects");
         }

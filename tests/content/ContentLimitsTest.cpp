@@ -178,6 +178,12 @@ TEST(ContentLimits, WhatABehaviourFollowsMustBeThere)
              return "/templates/" + std::to_string(TemplateIndex(real, "BridgePoint")) + "/components/" +
                     std::to_string(at) + ": AnalyticsManager: belongs on an object of its own at the top of /objects";
          }},
+        {"the analytics starter on the controller's object",
+         [&](json& d) {
+             fixture::Named(d["objects"], "GameManager")["components"].push_back({{"type", "AdjustManager"}});
+             return "/objects/0/components/" + std::to_string(real["objects"][0]["components"].size()) +
+                    ": AdjustManager: belongs on an object of its own";
+         }},
         {"a controller on the soldier template",
          [&](json& d) {
              fixture::Template(d, "Soldier")["components"].push_back({{"type", "GameManager"}});
