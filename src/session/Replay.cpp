@@ -23,8 +23,9 @@ using nlohmann::json;
 constexpr const char* kStoredKeys[] = {"level", "CoinInHand", "ArmyLevel"};
 
 constexpr int64_t kMaxFrames = OptionValues::kMaxFrames;
-// A day of frames with input on every one of them fits; a file beyond this is no recording of ours.
-constexpr size_t kMaxFileBytes = size_t(512) << 20;
+// Every frame line is kept in memory for the run: hours of a finger on the glass fit, and a hostile
+// file costs a few hundred megabytes at most.
+constexpr size_t kMaxFileBytes = size_t(64) << 20;
 // A frame line holds a few pointer events; thousands of them in one frame are no finger's.
 constexpr size_t kMaxLineBytes = 64 * 1024;
 // A window's frame may stall for longer than the engine counts (it caps a frame at 0.1 s itself), so a

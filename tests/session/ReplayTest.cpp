@@ -270,7 +270,7 @@ TEST(Replay, AHugeOrEndlessRecordingIsRefusedCheaply)
     const std::string sparse = tmp / "sparse.replay";
     std::ofstream(sparse) << header << "\n";
     ASSERT_EQ(truncate(sparse.c_str(), off_t(1) << 30), 0);  // a gigabyte, without the disk
-    EXPECT_EQ(Replay::Load(sparse).ErrorText(), sparse + ": too large for a recording (at most 512 MiB)\n");
+    EXPECT_EQ(Replay::Load(sparse).ErrorText(), sparse + ": too large for a recording (at most 64 MiB)\n");
     const std::string fifo = tmp / "run.fifo";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     EXPECT_EQ(Replay::Load(fifo).ErrorText(), fifo + ": not a regular file\n");
