@@ -38,6 +38,15 @@ void FireBall::Start()
     const bool enemySide = supporterType == SupporterType::Enemy;
     movingBallFX[kPlayerFlightEffect]->SetActive(!enemySide);
     movingBallFX[kEnemyFlightEffect]->SetActive(enemySide);
+    StartRoutine(SelfDestroy());
+}
+
+Routine FireBall::SelfDestroy()
+{
+    co_await Wait(lifeTime);
+    // An explosion in the frame the wait ran out has already asked for the same end; asking twice is
+    // harmless, the flush skips what is gone.
+    GetScene().Destroy(&GetObject());
 }
 
 void FireBall::OnTriggerEnter(Collider& other)

@@ -123,6 +123,10 @@ void CheckProjectiles(const ContentCheck& check)
         if (!HasTriggerCollider(*object)) {
             check.Error(at, "FireBall: the fireball needs a collider with isTrigger set");
         }
+        if (!(f->lifeTime > 0.0f && f->lifeTime <= FireBall::kMaxLifeSeconds)) {
+            check.Error(at, "FireBall: lifeTime must be above 0 and at most " +
+                                              std::to_string(int(FireBall::kMaxLifeSeconds)) + " seconds");
+        }
         if (f->movingBallFX.size() < 2 || !f->movingBallFX[0] || !f->movingBallFX[1]) {
             check.Error(at, "FireBall: movingBallFX needs two flight effects, the player side's and the enemy side's");
         }
