@@ -71,6 +71,7 @@ void FireBall::OnTriggerEnter(Collider& other)
     const glm::vec3 at = GetTransform().GetPosition() + glm::vec3(0.0f, kEffectRaiseUnits, 0.0f);
 
     GameFeedback::PlayAt(scene, GameSounds::kFireballBlast, at, {.pitchJitterSemitones = 1.0f});
+    GameFeedback::Shake(scene, GameFeedback::kBlastShake);
     Object* explosion = scene.Instantiate(*explosionTemplate);
     explosion->transform.SetPosition(at);
     explosion->transform.localScale *= kExplosionScale;
