@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <map>
 #include <string>
 
@@ -89,6 +90,8 @@ TEST(BattleFraming, KeepsEveryUnitOnScreenOnEveryLevelWithAndWithoutReducedMotio
                                               << frames;
         }
     }
+    std::printf("battle camera travel over the campaign: %.1f units, %.1f with reduced motion\n", normal.cameraTravel,
+                reduced.cameraTravel);
     EXPECT_GT(normal.cameraTravel, 0.0) << "the battle camera follows the fight";
     EXPECT_LT(reduced.cameraTravel, 0.6 * normal.cameraTravel)
         << "reduced motion: " << reduced.cameraTravel << " against " << normal.cameraTravel;
