@@ -160,14 +160,13 @@ std::vector<glm::vec3> FramingCamera::FramedPoints(const GameManager& m, bool wh
     return points;
 }
 
-bool FramingCamera::UpdateGoal()
+bool FramingCamera::UpdateGoal(bool reducedMotion)
 {
     const GameManager* m = manager.Get();
     const Camera* camera = GetObject().GetComponent<Camera>();
     if (!m || !camera || m->camState != CameraState::Battle) {
         return false;
     }
-    const bool reducedMotion = PlayerSettings::IsOn(PlayerSettings::kReducedMotion);
     const std::vector<glm::vec3> points = FramedPoints(*m, reducedMotion);
     if (points.empty()) {
         return false;
@@ -205,7 +204,7 @@ void FramingCamera::Awake()
         manager = controller->GetComponent<GameManager>();
     }
     FindOverride();
-    if (UpdateGoal()) {
+    if (UpdateGoal(PlayerSettings::IsOn(PlayerSettings::kReducedMotion))) {
         GetTransform().SetRotation(ViewRotation());
         GetTransform().SetPosition(goal);
         velocity = glm::vec3(0.0f);
@@ -214,12 +213,14 @@ void FramingCamera::Awake()
 
 void FramingCamera::Update()
 {
-    if (!UpdateGoal()) {
+    // Read once a frame: the choice lives in the settings store, a query away.
+    const bool reducedMotion = PlayerSettings::IsOn(PlayerSettings::kReducedMotion);
+    if (!UpdateGoal(reducedMotion)) {
         return;
     }
     Transform& t = GetTransform();
     t.SetRotation(ViewRotation());
-    const float settle = PlayerSettings::IsOn(PlayerSettings::kReducedMotion) ? reducedMotionSettleSeconds : settleSeconds;
+    const float settle = reducedMotion ? reducedMotionSettleSeconds : settleSeconds;
     t.SetPosition(SmoothDamp(t.GetPosition(), goal, velocity, settle, GetScene().time.deltaTime));
 }
 

@@ -72,7 +72,7 @@ public:
 
 private:
     std::vector<glm::vec3> FramedPoints(const GameManager& manager, bool wholeBridge) const;
-    bool UpdateGoal();
+    bool UpdateGoal(bool reducedMotion);
     void FindOverride();
 
     Ref<GameManager> manager;
