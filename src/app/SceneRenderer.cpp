@@ -1,5 +1,7 @@
 #include "app/SceneRenderer.h"
 
+#include <algorithm>
+
 #include "platform/core/Scene.h"
 #include "platform/render/DrawnView.h"
 #include "platform/render/Environment.h"
@@ -13,6 +15,10 @@
 
 namespace bf {
 namespace {
+
+// A struck part shows nearly white, and glows a little so that it reads against a pale island.
+constexpr float kFlashWhite = 0.85f;
+constexpr float kFlashGlow = 0.35f;
 
 const Canvas* CanvasOf(const Object& object)
 {
@@ -81,6 +87,10 @@ RenderFrame SceneRenderer::Describe(const Scene& scene, float frameSeconds)
             if (renderer->material) {
                 item.color = renderer->material->color;
                 item.glow = renderer->material->glow;
+            }
+            if (const float flash = renderer->FlashAmount(scene.time.time); flash > 0.0f) {
+                item.color = glm::vec4(glm::mix(glm::vec3(item.color), glm::vec3(1.0f), kFlashWhite * flash), item.color.w);
+                item.glow = std::max(item.glow, kFlashGlow * flash);
             }
             item.castsShadow = renderer->castsShadow;
             frame.items.push_back(item);
