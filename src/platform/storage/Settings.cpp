@@ -47,6 +47,11 @@ Result<void> Settings::OpenFile(const std::string& file)
         return error;
     }
     sqlite3_busy_timeout(db, 2000);
+    if (!journalMode.empty()) {
+        // A name the caller chose, not outside input; SQLite ignores a mode it does not know.
+        const std::string pragma = "PRAGMA journal_mode=" + journalMode;
+        sqlite3_exec(db, pragma.c_str(), nullptr, nullptr, nullptr);
+    }
     // SQLite reads a file lazily; these statements are where a damaged or foreign file shows.
     const char* setup =
         "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
@@ -153,15 +158,20 @@ void Settings::SetInt(const std::string& key, int32_t value)
         return;
     }
     sqlite3_stmt* stmt = nullptr;
+    bool committed = false;
     const char* sql = "INSERT INTO settings(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value";
     if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK) {
         sqlite3_bind_text(stmt, 1, key.c_str(), int(key.size()), SQLITE_TRANSIENT);
         sqlite3_bind_int64(stmt, 2, value);
-        if (sqlite3_step(stmt) != SQLITE_DONE) {
+        committed = sqlite3_step(stmt) == SQLITE_DONE;
+        if (!committed) {
             Log::Warning(std::string("settings: could not store ") + key + ": " + sqlite3_errmsg(db));
         }
     }
     sqlite3_finalize(stmt);
+    if (committed && onCommit) {
+        onCommit();
+    }
 }
 
 }  // namespace bf

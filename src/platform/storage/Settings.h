@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -29,6 +30,12 @@ public:
     int32_t GetInt(const std::string& key, int32_t defaultValue = 0) const;
     void SetInt(const std::string& key, int32_t value);
 
+    // SQLite's journal_mode for the files opened from now on; "" leaves SQLite's default (DELETE).
+    void SetJournalMode(std::string mode) { journalMode = std::move(mode); }
+    // Called after every committed set, for a store whose file must be copied out to last (the
+    // browser's); none by default.
+    void SetCommitListener(std::function<void()> listener) { onCommit = std::move(listener); }
+
     const std::string& Path() const { return path; }
     // Where a bad file was moved, if the last Open moved one.
     const std::optional<std::string>& MovedAside() const { return movedAside; }
@@ -42,6 +49,8 @@ private:
     sqlite3* db = nullptr;
     std::string path;
     std::optional<std::string> movedAside;
+    std::string journalMode;
+    std::function<void()> onCommit;
 };
 
 }  // namespace bf
