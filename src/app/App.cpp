@@ -38,9 +38,9 @@ int ValidateContent(const AppOptions& options)
 
 }  // namespace
 
-int RunApp(int argc, char** argv)
+std::optional<int> ParseCommandLine(const std::vector<std::string>& args, AppOptions& options, std::ostream& out,
+                                    std::ostream& err)
 {
-    AppOptions options;
     CLI::App cli{"Bridgefront: draw a bridge between two islands and lead your army across."};
     cli.add_flag("--headless", options.headless, "Run without a window (tests, bots, benchmarks)");
     cli.add_option("--frames", options.frames, "Run this many frames, then exit")->check(CLI::NonNegativeNumber);
@@ -63,13 +63,21 @@ int RunApp(int argc, char** argv)
     cli.add_flag("--bench-render", options.benchRender, "Measure frame times of the heaviest battle");
     cli.add_option("--width", options.width, "Window width in pixels")->check(CLI::Range(64, 8192));
     cli.add_option("--height", options.height, "Window height in pixels")->check(CLI::Range(64, 8192));
+    std::vector<const char*> argv;
+    for (const std::string& arg : args) {
+        argv.push_back(arg.c_str());
+    }
     try {
-        cli.parse(argc, argv);
+        cli.parse(int(argv.size()), argv.data());
     } catch (const CLI::ParseError& e) {
-        return cli.exit(e);
+        return cli.exit(e, out, err);
     }
     options.validate = validate->count() > 0;
+    return std::nullopt;
+}
 
+int RunApp(const AppOptions& options)
+{
     if (options.validate) {
         return ValidateContent(options);
     }
@@ -80,6 +88,15 @@ int RunApp(int argc, char** argv)
         return RunHeadlessPlay(options);
     }
     return RunWindowed(options);
+}
+
+int RunApp(int argc, char** argv)
+{
+    AppOptions options;
+    if (const std::optional<int> exit = ParseCommandLine({argv, argv + argc}, options, std::cout, std::cerr)) {
+        return *exit;
+    }
+    return RunApp(options);
 }
 
 }  // namespace bf
