@@ -197,7 +197,8 @@ export async function tapButton(page, action, kind = 'touch') {
 // Drags from one canvas point towards another in steps, a couple of frames each, as a finger would,
 // and returns the game's state just before letting go. The goal is a function of the game's state:
 // the camera moves once a drawing starts, and the goal with it.
-export async function drag(page, from, goal, { kind = 'touch', steps = 40 } = {}) {
+// onStep(i, steps), if given, runs after each step with the finger still down.
+export async function drag(page, from, goal, { kind = 'touch', steps = 40, onStep } = {}) {
   const device = await pointer(page, kind);
   await device.down(await pageCoordinates(page, from));
   await waitFrames(page, 4);  // the finger rests a moment on the island before it moves
@@ -206,6 +207,7 @@ export async function drag(page, from, goal, { kind = 'touch', steps = 40 } = {}
     const to = goal(await gameState(page));
     await device.move(await pageCoordinates(page, [from[0] + (to[0] - from[0]) * t, from[1] + (to[1] - from[1]) * t]));
     await waitFrames(page, 2);
+    await onStep?.(i, steps);
   }
   await waitFrames(page, 3);
   const beforeRelease = await gameState(page);
