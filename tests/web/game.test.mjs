@@ -4,8 +4,8 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import {
-  drag, gameState, launchBrowser, openPage, phone, screenshotColors, serveSite, tapButton, waitForFirstFrame,
-  waitForState, pageCoordinates,
+  drag, gameState, launchBrowser, openPage, pageCoordinates, phone, screenshotColors, serveSite, tapButton,
+  waitForFirstFrame, waitFrames, waitForState,
 } from './support.mjs';
 
 const kGameplay = 1;  // CameraState::Gameplay
@@ -122,6 +122,39 @@ describe('mouse and pen', () => {
       }
     });
   }
+});
+
+describe('two fingers', () => {
+  it('the first finger down keeps the drawing while a second one touches the water and lifts', async () => {
+    const site = await serveSite();
+    const browser = await launchBrowser();
+    try {
+      const page = await openPage(browser, { viewport: { ...phone, deviceScaleFactor: 1 } });
+      await page.goto(site.url, { waitUntil: 'load' });
+      await waitForFirstFrame(page);
+      await tapButton(page, 'GameManager.StartGame');
+      const ready = await waitForState(page, (s) => s.camState === kGameplay && s.islands, { what: 'the gameplay camera' });
+      // A second finger's lift over the water would wash the bridge away, were it the drawing finger.
+      const water = [phone.width - 10, phone.height * 0.45];
+      const drawing = await drag(page, ready.islands.PlayerIsland, (s) => s.islands.EnemyIsland, {
+        onStep: async (i) => {
+          if (i === 15) {
+            const second = await page.touchscreen.touchStart(...water);
+            await waitFrames(page, 2);
+            await second.move(water[0] - 40, water[1] + 30);
+            await waitFrames(page, 2);
+            await second.end();
+          }
+        },
+      });
+      assert.ok(drawing.bridgePoints >= 10, `${drawing.bridgePoints} points`);
+      await waitForState(page, (s) => s.isEnemyStartedMoving, { what: 'the march' });
+      assert.deepEqual(page.problems, []);
+    } finally {
+      await browser.close();
+      await site.close();
+    }
+  });
 });
 
 describe('the bot in the page', () => {

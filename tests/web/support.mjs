@@ -154,10 +154,12 @@ export async function waitFrames(page, count) {
 // events for a mouse, pointer events of type "pen" (with the mouse events a browser makes of them).
 export async function pointer(page, kind) {
   if (kind === 'touch') {
+    // A finger of its own, so that another may touch the glass meanwhile.
+    let finger = null;
     return {
-      down: ([x, y]) => page.touchscreen.touchStart(x, y),
-      move: ([x, y]) => page.touchscreen.touchMove(x, y),
-      up: () => page.touchscreen.touchEnd(),
+      down: async ([x, y]) => { finger = await page.touchscreen.touchStart(x, y); },
+      move: ([x, y]) => finger.move(x, y),
+      up: () => finger.end(),
     };
   }
   if (kind === 'mouse') {
