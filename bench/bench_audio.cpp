@@ -7,9 +7,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include "flow/GameComponents.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/audio/Mixer.h"
 #include "platform/audio/Sequencer.h"
 #include "platform/audio/Synthesizer.h"
+#include "platform/content/SceneContent.h"
+#include "platform/content/SceneSetup.h"
+#include "platform/core/Scene.h"
 
 namespace bf {
 namespace {
@@ -114,6 +119,56 @@ void RenderMusicLoop(benchmark::State& state)
     }
 }
 BENCHMARK(RenderMusicLoop)->Unit(benchmark::kMillisecond);
+
+// The game's own sounds, as the scene file has them.
+std::vector<SoundDefinition> GameSoundsOfTheSceneFile()
+{
+    RegisterPlatformComponents();
+    RegisterGameComponents();
+    auto content = SceneContent::Load(std::string(BF_CONTENT_DIR) + "/scene.json");
+    return content ? (*content)->Sounds() : std::vector<SoundDefinition>{};
+}
+
+// Start-up: every effect and the music loop of the scene file, rendered as a session does.
+void RenderTheGamesSounds(benchmark::State& state)
+{
+    const std::vector<SoundDefinition> sounds = GameSoundsOfTheSceneFile();
+    Scene scene;
+    AudioSystem audio(scene);
+    for (auto _ : state) {
+        audio.LoadSounds(sounds);
+    }
+    state.counters["sounds"] = double(sounds.size());
+}
+BENCHMARK(RenderTheGamesSounds)->Unit(benchmark::kMillisecond);
+
+// The heaviest a battle gets: the music loop and every other voice busy with the game's effects, at
+// the pitches the game plays them (each a loop here, so that no voice ever falls idle), across the
+// stereo field.
+void MixTheGamesSoundsWithAllVoicesBusy(benchmark::State& state)
+{
+    const std::vector<SoundDefinition> sounds = GameSoundsOfTheSceneFile();
+    Scene scene;
+    AudioSystem audio(scene);
+    audio.LoadSounds(sounds);
+    Mixer& mixer = audio.GetMixer();
+    std::vector<std::shared_ptr<const SoundBuffer>> effects;
+    for (const SoundDefinition& s : sounds) {
+        if (s.isMusic) {
+            mixer.Play(audio.FindSound(s.name), {.bus = AudioBus::Music, .loop = true});
+        } else {
+            effects.push_back(audio.FindSound(s.name));
+        }
+    }
+    for (int32_t i = 0; mixer.ActiveVoiceCount() < Mixer::kVoiceCount && !effects.empty(); ++i) {
+        const float rate = std::exp2(float(i % 13 - 6) / 12.0f);
+        const float pan = -0.8f + 1.6f * float(i % 9) / 8.0f;
+        mixer.Play(effects[size_t(i) % effects.size()], {.gain = 0.7f, .pan = pan, .rate = rate, .loop = true});
+    }
+    MixSeconds(state, mixer);
+    state.counters["voices"] = double(mixer.ActiveVoiceCount());
+}
+BENCHMARK(MixTheGamesSoundsWithAllVoicesBusy)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace bf

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Regenerates docs/balance.md: the autoplay bot plays the campaign from a fresh install, once per seed,
-# and the table sums up per level how many attempts it took, how often an attempt was won and how long
-# the battles lasted.
+# and the table sums up per level how many attempts it took, how often an attempt was won, how long
+# the battles lasted and how much of the march was spent off the bridge; then, level by level, the bot
+# draws a straight stroke across each obstacle, every one of which must be washed away.
 #   scripts/balance.sh                 seeds 1 to 10, twelve levels, the build in build/
 #   SEEDS="1 2 3" LEVELS=12 BRIDGEFRONT=path/to/bridgefront scripts/balance.sh
 set -euo pipefail
@@ -34,6 +35,13 @@ for level in $(seq 0 $((levels - 1))); do
   done
 done
 
+# A straight stroke across each obstacle of each level, drawn for real before the bot's own stroke.
+for level in $(seq 0 $((levels - 1))); do
+  "$binary" --headless --autoplay --probe-crossings --levels 1 --level "$level" --seed 1 --frames 3600 \
+    --content "$root/content/scene.json" --data-dir "$tmp/cross-$level" 2>/dev/null | head -n 1 |
+    sed "s/^/$((level + 1)) /" >> "$tmp/cross.txt" || true
+done
+
 {
   echo "# Balance"
   echo
@@ -42,16 +50,24 @@ done
   echo "once for each seed ($(echo $seeds | wc -w) seeds: $(echo $seeds | tr ' ' ',')), buying an upgrade whenever it can afford one."
   echo "A level counts as reached in a run once the level before it was won."
   echo
-  echo "| level | attempts to win (per seed) | most | win rate of attempts | mean battle s | army at the win | starting army wins |"
-  echo "| ---: | :--- | ---: | ---: | ---: | :--- | ---: |"
+  echo "| level | attempts to win (per seed) | most | win rate of attempts | mean battle s | army at the win | starting army wins | off the bridge | a stroke across water holds |"
+  echo "| ---: | :--- | ---: | ---: | ---: | :--- | ---: | ---: | :--- |"
   for seed in $seeds; do
     sed "s/^/$seed /" "$tmp/run-$seed.txt"
-  done | awk -v levels="$levels" -v seedlist="$seeds" -v fresh="$tmp/fresh.txt" '
+  done | awk -v levels="$levels" -v seedlist="$seeds" -v fresh="$tmp/fresh.txt" -v cross="$tmp/cross.txt" '
     BEGIN {
       # "LEVEL level 1 (shows LEVEL), attempt 1: RESULT, ..." from the starting-army runs
       while ((getline line < fresh) > 0) {
         split(line, f, " "); freshTries[f[1] + 0]++
         if (line ~ /: won,/) freshWins[f[1] + 0]++
+      }
+      # "LEVEL level 1 (shows LEVEL), attempt 1: ..., N stroke(s) across water: W washed away, H held"
+      while ((getline line < cross) > 0) {
+        split(line, f, " "); l = f[1] + 0
+        if (match(line, /[0-9]+ strokes? across water: [0-9]+ washed away, [0-9]+ held/)) {
+          split(substr(line, RSTART, RLENGTH), c, /[^0-9]+/)
+          crossTried[l] = c[1]; crossWashed[l] = c[2]; crossHeld[l] = c[3]
+        }
       }
     }
     # "SEED level L[ (shows K)], attempt A: RESULT, S s, X of N soldiers left, C coins"
@@ -63,6 +79,9 @@ done
       match(line, /, [0-9.]+ s,/); secs = substr(line, RSTART + 2, RLENGTH - 5) + 0
       match(line, /of [0-9]+ soldiers/); army = substr(line, RSTART + 3, RLENGTH - 12) + 0
       tries[level]++; seconds[level] += secs
+      if (match(line, /[0-9]+ of [0-9]+ unit-frames off the bridge/)) {
+        split(substr(line, RSTART, RLENGTH), u, /[^0-9]+/); offFrames[level] += u[1]; marchFrames[level] += u[2]
+      }
       if (result == "won") { wins[level]++; won[level, seed] = attempt; armies[level] = armies[level] " " army }
     }
     END {
@@ -80,15 +99,27 @@ done
         for (k in a2) if (!(a2[k] in seen)) { seen[a2[k]] = 1 }
         for (v = 0; v <= 40; v++) if (v in seen) kinds = kinds (kinds == "" ? "" : ", ") v " soldiers"
         start = freshTries[l] ? sprintf("%d of %d", freshWins[l] + 0, freshTries[l]) : "-"
-        printf "| %d | %s | %s | %s | %s | %s | %s |\n", l, list, most ? most : "-", rate, mean, kinds == "" ? "-" : kinds, start
+        off = marchFrames[l] ? sprintf("%.2f%%", 100 * offFrames[l] / marchFrames[l]) : "-"
+        if (!(l in crossTried)) held = "-"
+        else if (crossTried[l] == 0) held = "no obstacle in line"
+        else if (crossHeld[l] > 0) held = sprintf("YES: %d of %d held", crossHeld[l], crossTried[l])
+        else if (crossWashed[l] == crossTried[l]) held = sprintf("no: %d of %d washed away", crossWashed[l], crossTried[l])
+        else held = sprintf("no, but only %d of %d washed away", crossWashed[l], crossTried[l])
+        printf "| %d | %s | %s | %s | %s | %s | %s | %s | %s |\n", l, list, most ? most : "-", rate, mean, kinds == "" ? "-" : kinds, start, off, held
       }
     }'
   echo
   echo "Win rate and battle seconds count every attempt at the level; a battle runs from the release of a"
-  echo "drawing that holds to the win or the loss. \"-\" means the run did not win that level. The last column"
-  echo "plays each level on its own with the army a fresh install starts with (5 soldiers, no coins to spend),"
-  echo "first attempt only, for seeds $(echo $fresh_seeds | tr ' ' ','): the levels that it loses need upgrades, or a"
-  echo "better stroke than the bot found."
+  echo "drawing that holds to the win or the loss. \"-\" means the run did not win that level. \"Starting army"
+  echo "wins\" plays each level on its own with the army a fresh install starts with (5 soldiers, no coins to"
+  echo "spend), first attempt only, for seeds $(echo $fresh_seeds | tr ' ' ','): the levels that it loses need upgrades, or"
+  echo "a better stroke than the bot found."
+  echo
+  echo "\"Off the bridge\" is the share of the marching unit-frames of all attempts (a unit marches from its release"
+  echo "until it dies or arrives) in which the unit stood out over the water more than 1 unit from the polyline"
+  echo "through the bridge points; frames on an island, walking to the bridge head or off the far end, do not"
+  echo "count. The last column draws, seed 1, a straight stroke from island to island across each obstacle that"
+  echo "one can reach (\`--probe-crossings\`): each must be washed away, and none may end in a march."
   echo
   first="$(echo $seeds | awk '{print $1}')"
   echo "## The run with seed $first"

@@ -29,7 +29,7 @@ shot() {  # name frames [flags...]
   echo "$out/$name.png"
 }
 
-shot start 150
+shot start 165
 shot drawing 215 --autoplay
 shot battle 380 --autoplay
-shot win 560 --autoplay
+shot win 620 --autoplay

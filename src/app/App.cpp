@@ -9,6 +9,7 @@
 #include "app/AppOptions.h"
 #include "app/BenchRender.h"
 #include "app/HeadlessRuns.h"
+#include "app/RenderSounds.h"
 #include "app/WindowedRun.h"
 #include "flow/GameComponents.h"
 #include "platform/content/SceneContent.h"
@@ -51,6 +52,8 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& args, AppOpt
     cli.add_option("--level", options.level, "Show the level at this index (0 is the first) instead of the stored progress");
     cli.add_option("--content", options.content, "Scene file to play (default: content/scene.json)");
     cli.add_flag("--autoplay", options.autoplay, "Let the bot play through pointer input");
+    cli.add_flag("--probe-crossings", options.probeCrossings,
+                 "With --autoplay: first draw a straight stroke across each obstacle of a level (each must be washed away)");
     cli.add_option("--levels", options.levels, "With --autoplay: stop once this many levels are won")
         ->check(CLI::PositiveNumber);
     cli.add_option("--record", options.record, "Write the seed and every frame's pointer input to FILE");
@@ -61,6 +64,10 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& args, AppOpt
                          ->expected(0, 1);
     cli.add_flag("--vsync,!--no-vsync", options.vsync, "Wait for vertical sync (on by default)");
     cli.add_flag("--bench-render", options.benchRender, "Measure frame times of the heaviest battle");
+    cli.add_option("--audio-dump", options.audioDump,
+                   "Write what the mixer played to FILE, a 16-bit WAV, and the sounds asked for to its name with .events.jsonl");
+    cli.add_option("--render-sounds", options.renderSounds,
+                   "Render every sound of the scene file to DIR/NAME.wav and print its length and peak");
     cli.add_option("--width", options.width, "Window width in pixels")->check(CLI::Range(64, 8192));
     cli.add_option("--height", options.height, "Window height in pixels")->check(CLI::Range(64, 8192));
     std::vector<const char*> argv;
@@ -80,6 +87,9 @@ int RunApp(const AppOptions& options)
 {
     if (options.validate) {
         return ValidateContent(options);
+    }
+    if (!options.renderSounds.empty()) {
+        return RunRenderSounds(options);
     }
     if (options.benchRender) {
         return RunBenchRender(options);

@@ -15,6 +15,7 @@ struct AppOptions {
     std::string content;
     bool autoplay = false;
     int32_t levels = 0;  // with --autoplay: stop after this many won levels
+    bool probeCrossings = false;  // with --autoplay: first try a straight stroke across each obstacle
     std::string record;
     std::string replay;
     std::string screenshot;
@@ -22,6 +23,8 @@ struct AppOptions {
     std::string validateFile;
     bool vsync = true;
     bool benchRender = false;
+    std::string audioDump;     // a WAV of what the mixer played, and its events beside it
+    std::string renderSounds;  // a folder for the scene file's sounds, one WAV each
     int width = 540;
     int height = 960;
 };

@@ -7,7 +7,9 @@
 #include <optional>
 #include <vector>
 
+#include "app/AudioDump.h"
 #include "bot/Autoplay.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/content/SceneContent.h"
 #include "platform/core/Scene.h"
 #include "platform/log/Log.h"
@@ -25,6 +27,8 @@ constexpr int kExitBadInput = 2;
 constexpr int64_t kPlainHeadlessFrames = 600;
 // However the bot fares, a run ends: this much game time is far more than any campaign takes.
 constexpr double kMaxBotSeconds = 6.0 * 3600.0;
+// A dump goes on past the bot's last move until the effects have died away (the last coins' chimes).
+constexpr double kMaxDumpTailSeconds = 3.0;
 
 int Fail(const std::string& message)
 {
@@ -57,6 +61,11 @@ bool StartSession(GameSession& session, const SessionOptions& s)
     return started.Ok();
 }
 
+Result<void> OpenDump(AudioDump& dump, const AppOptions& options, GameSession& session)
+{
+    return options.audioDump.empty() ? Result<void>() : dump.Open(options.audioDump, *AudioSystem::Of(session.GetScene()));
+}
+
 }  // namespace
 
 int RunHeadlessPlay(const AppOptions& options)
@@ -75,12 +84,17 @@ int RunHeadlessPlay(const AppOptions& options)
             return Fail(recording);
         }
     }
+    AudioDump dump;
+    if (const Result<void> dumping = OpenDump(dump, options, session); !dumping) {
+        return Fail(dumping);
+    }
     std::optional<Autoplay> bot;
     if (options.autoplay) {
         // The run prints its own summary; the game's debug chatter stays in the log's memory.
         Log::SetEchoToStderr(false);
         AutoplayOptions a;
         a.levelsToWin = options.levels > 0 ? options.levels : session.Content().LevelCount();
+        a.probeCrossings = options.probeCrossings;
         bot.emplace(a);
         bot->onAttempt = [](const AttemptRecord& r) { std::cout << r.Describe() << std::endl; };
     }
@@ -94,14 +108,25 @@ int RunHeadlessPlay(const AppOptions& options)
         }
         const glm::vec2 screen = scene.screenSize;
         session.Step(dt);
-        recorder.RecordFrame(dt, screen, scene.input.FrameEvents());
+        recorder.RecordFrame(dt, screen, scene.input.FrameEvents(), session.FrameAppEvents());
+        dump.WriteFrame();
         if (bot) {
             bot->AfterFrame(scene);
         }
     }
-    if (const Result<void> closed = recorder.Close(); !closed) {
-        std::cerr << "bridgefront: " << closed.ErrorText();
-        return kExitGaveUp;
+    const AudioSystem& audio = *AudioSystem::Of(scene);
+    for (int64_t i = 0; dump.IsOpen() && bot && i < int64_t(kMaxDumpTailSeconds / double(dt)) && !audio.EffectsQuiet();
+         ++i) {
+        const glm::vec2 screen = scene.screenSize;
+        session.Step(dt);
+        recorder.RecordFrame(dt, screen, scene.input.FrameEvents(), session.FrameAppEvents());
+        dump.WriteFrame();
+    }
+    for (const Result<void>& closed : {recorder.Close(), dump.Close()}) {
+        if (!closed) {
+            std::cerr << "bridgefront: " << closed.ErrorText();
+            return kExitGaveUp;
+        }
     }
     if (!bot) {
         return 0;
@@ -170,6 +195,10 @@ int RunReplay(const AppOptions& options)
         return kExitBadInput;
     }
     Log::SetEchoToStderr(false);
+    AudioDump dump;
+    if (const Result<void> dumping = OpenDump(dump, options, session); !dumping) {
+        return Fail(dumping);
+    }
     Scene& scene = session.GetScene();
     glm::vec2 screen = replay->screen;
     size_t next = 0;
@@ -179,12 +208,19 @@ int RunReplay(const AppOptions& options)
             const Replay::Frame& f = replay->frames[next++];
             screen = f.screen.value_or(screen);
             dt = f.dt.value_or(dt);
+            for (const AppEvent e : f.appEvents) {
+                session.Send(e);
+            }
             for (const PointerEvent& e : f.events) {
                 scene.input.Feed(e);
             }
         }
         scene.screenSize = screen;
         session.Step(dt);
+        dump.WriteFrame();
+    }
+    if (const Result<void> closed = dump.Close(); !closed) {
+        return Fail(closed);
     }
     std::cout << "replay: " << replay->frameCount << " frames played; data folder " << dataDir << std::endl;
     return 0;

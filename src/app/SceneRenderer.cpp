@@ -1,7 +1,7 @@
 #include "app/SceneRenderer.h"
 
 #include "platform/core/Scene.h"
-#include "platform/render/Camera.h"
+#include "platform/render/DrawnView.h"
 #include "platform/render/Environment.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/ParticleEffect.h"
@@ -35,8 +35,8 @@ RenderFrame SceneRenderer::Describe(const Scene& scene, float frameSeconds)
 {
     RenderFrame frame;
     frame.time = float(scene.time.time);
-    if (const Camera* camera = Camera::Main(scene)) {
-        frame.camera = camera->Params();
+    if (const std::optional<CameraParams> view = DrawnView::Current(scene)) {
+        frame.camera = *view;
     }
     emitters.clear();
     bool environmentSeen = false;
@@ -118,6 +118,7 @@ RenderFrame SceneRenderer::Describe(const Scene& scene, float frameSeconds)
             ui.fillAmount = image->GetFillAmount();
             ui.sprite = image->sprite;
             ui.cornerRadius = image->cornerRadius * canvasScale;
+            ui.order = int32_t(frame.images.size() + frame.texts.size());
             frame.images.push_back(ui);
         }
         if (text && text->enabled && !text->text.empty()) {
@@ -138,6 +139,7 @@ RenderFrame SceneRenderer::Describe(const Scene& scene, float frameSeconds)
             ui.position = anchor;
             ui.outlineWidth = std::max(1.0f, ui.fontSize * 0.06f);
             ui.outlineColor = glm::vec4(0.05f, 0.08f, 0.15f, 0.85f * text->color.w);
+            ui.order = int32_t(frame.images.size() + frame.texts.size());
             frame.texts.push_back(ui);
         }
     }

@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 
+#include "app/AudioDevice.h"
+#include "app/AudioDump.h"
 #include "app/FrameLoop.h"
 #include "app/Png.h"
 #include "app/SceneRenderer.h"
@@ -15,8 +17,10 @@
 #include "bot/Autoplay.h"
 #include "flow/DataManager.h"
 #include "flow/GameManager.h"
+#include "flow/PauseMenu.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Scene.h"
-#include "platform/render/Camera.h"
+#include "platform/render/DrawnView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/UIRect.h"
 #include "session/GameSession.h"
@@ -66,7 +70,11 @@ nlohmann::json DescribePlay(const Scene& scene, const GameManager* manager, bool
 {
     nlohmann::json state;
     state["screen"] = {scene.screenSize.x, scene.screenSize.y};
-    state["paused"] = paused;
+    state["paused"] = paused;  // by the app's pause hook
+    state["gameTime"] = scene.time.time;  // stands still while the game is paused
+    if (const PauseMenu* menu = PauseMenu::Find(scene)) {
+        state["pauseMenuOpen"] = menu->IsOpen();
+    }
     state["level"] = DataManager::level;          // the counter: the HUD shows it plus one
     state["shownLevel"] = DataManager::activeLevel;  // the index of the level object shown
     state["attempt"] = DataManager::attempt;
@@ -84,10 +92,11 @@ nlohmann::json DescribePlay(const Scene& scene, const GameManager* manager, bool
             }
         }
     }
-    if (const Camera* camera = Camera::Main(scene)) {
+    // Where the picture on the screen shows them: the drawn view, blending from camera to camera.
+    if (DrawnView::Current(scene)) {
         for (const char* tag : {"PlayerIsland", "EnemyIsland"}) {
             if (const Object* island = scene.FindWithTag(tag)) {
-                const glm::vec3 at = camera->WorldToScreenPoint(island->transform.GetPosition());
+                const glm::vec3 at = DrawnView::WorldToScreenPoint(scene, island->transform.GetPosition());
                 state["islands"][tag] = {at.x, at.y};
             }
         }
@@ -143,9 +152,17 @@ public:
             std::cerr << "bridgefront: " << recording.ErrorText();
             return 2;
         }
+        audio = AudioSystem::Of(*scene);
+        device.Open();  // or silent, saying so once, and trying again now and then
+        if (const Result<void> dumping = options.audioDump.empty() ? Result<void>() : dump.Open(options.audioDump, *audio);
+            !dumping) {
+            std::cerr << "bridgefront: " << dumping.ErrorText();
+            return 2;
+        }
         if (options.autoplay) {
             AutoplayOptions a;
             a.levelsToWin = options.levels;
+            a.probeCrossings = options.probeCrossings;
             bot.emplace(a);
             bot->onAttempt = [](const AttemptRecord& r) { std::cout << r.Describe() << std::endl; };
         }
@@ -168,11 +185,21 @@ public:
                 break;
             case WindowEvent::Type::FocusLost:
             case WindowEvent::Type::Minimized:
-                SetPaused(true);
+                SetAppPaused(true);
                 break;
             case WindowEvent::Type::FocusGained:
             case WindowEvent::Type::Restored:
-                SetPaused(false);
+                SetAppPaused(false);
+                break;
+            case WindowEvent::Type::KeyDown:
+                if (e.repeat) {
+                    break;
+                }
+                if (e.key == "Escape" || e.key == "P") {
+                    session.Send(AppEvent::PauseKey);
+                } else if (e.key == "F3") {
+                    session.Send(AppEvent::FrameRateKey);
+                }
                 break;
             default:
                 // While the bot plays, a stray mouse must not mix into its drawing or its recording.
@@ -192,7 +219,9 @@ public:
         }
         const glm::vec2 screen = scene->screenSize;
         session.Step(dt);
-        recorder.RecordFrame(dt, screen, scene->input.FrameEvents());
+        recorder.RecordFrame(dt, screen, scene->input.FrameEvents(), session.FrameAppEvents());
+        device.Queue(audio->FrameBlock());
+        dump.WriteFrame();
         if (bot) {
             bot->AfterFrame(*scene);
             running = running && !bot->Done();
@@ -217,9 +246,11 @@ public:
 
     int Finish() override
     {
-        if (const Result<void> closed = recorder.Close(); !closed) {
-            std::cerr << "bridgefront: " << closed.ErrorText();
-            return 1;
+        for (const Result<void>& closed : {recorder.Close(), dump.Close()}) {
+            if (!closed) {
+                std::cerr << "bridgefront: " << closed.ErrorText();
+                return 1;
+            }
         }
         if (bot) {
             std::cout << "autoplay: " << bot->Won() << " won, " << bot->Lost() << " lost" << std::endl;
@@ -234,16 +265,18 @@ public:
         return !window.IsVsync() && target > 0 ? 1.0 / target : 0.0;
     }
 
-    void SetHidden(bool hidden) override { SetPaused(hidden); }
+    // Hidden, the game pauses behind its pause panel through the app's pause hook; shown again, it
+    // stays there until the player taps Resume.
+    void SetHidden(bool hidden) override { SetAppPaused(hidden); }
 
-    nlohmann::json Describe() const override { return DescribePlay(*scene, session.Manager(), paused); }
+    nlohmann::json Describe() const override { return DescribePlay(*scene, session.Manager(), appPaused); }
 
 private:
-    void SetPaused(bool on)
+    void SetAppPaused(bool on)
     {
-        if (paused != on) {
-            paused = on;
-            scene->SetPaused(on);
+        if (appPaused != on) {
+            appPaused = on;
+            session.Send(on ? AppEvent::AppPaused : AppEvent::AppResumed);
         }
     }
 
@@ -255,9 +288,12 @@ private:
     SceneRenderer sceneRenderer;
     PrimaryPointer pointer;
     ReplayRecorder recorder;
+    AudioSystem* audio = nullptr;
+    AudioDevice device;
+    AudioDump dump;
     std::optional<Autoplay> bot;
     bool running = true;
-    bool paused = false;
+    bool appPaused = false;
     int status = 0;
     int64_t frame = 0;
     Clock::time_point last;

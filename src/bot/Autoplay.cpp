@@ -7,7 +7,7 @@
 #include "flow/DataManager.h"
 #include "flow/GameManager.h"
 #include "platform/core/Scene.h"
-#include "platform/render/Camera.h"
+#include "platform/render/DrawnView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/UIRect.h"
 
@@ -15,6 +15,7 @@ namespace bf {
 namespace {
 
 constexpr int kTapHoldFrames = 3;
+constexpr const char* kResumeAction = "PauseMenu.Resume";
 constexpr int kPressHoldFrames = 4;    // a finger rests a moment on the island before it drags
 constexpr int kReleaseHoldFrames = 3;
 constexpr float kMinResultSeconds = 1.5f;
@@ -39,11 +40,8 @@ bool CanAffordUpgrade()
            DataManager::coinInHand >= NextUpgradePrice();
 }
 
-glm::vec2 ScreenOf(const Scene& scene, glm::vec3 world)
-{
-    const Camera* camera = Camera::Main(scene);
-    return camera ? glm::vec2(camera->WorldToScreenPoint(world)) : glm::vec2(0.0f);
-}
+// Where the player sees it: through the view on screen, blends included.
+glm::vec2 ScreenOf(const Scene& scene, glm::vec3 world) { return glm::vec2(DrawnView::WorldToScreenPoint(scene, world)); }
 
 }  // namespace
 
@@ -55,9 +53,17 @@ std::string AttemptRecord::Describe() const
     if (shownLevel + 1 != level) {
         where += " (shows " + std::to_string(shownLevel + 1) + ")";
     }
-    std::snprintf(buffer, sizeof buffer, "%s, attempt %d: %s, %.1f s, %d of %d soldiers left, %d coins", where.c_str(),
-                  attempt, result, double(battleSeconds), soldiersLeft, armySize, coins);
-    return buffer;
+    std::snprintf(buffer, sizeof buffer,
+                  "%s, attempt %d: %s, %.1f s, %d of %d soldiers left, %d coins, %lld of %lld unit-frames off the bridge",
+                  where.c_str(), attempt, result, double(battleSeconds), soldiersLeft, armySize, coins,
+                  static_cast<long long>(keeping.OffBridgeFrames()), static_cast<long long>(keeping.MarchingFrames()));
+    std::string line = buffer;
+    if (crossingsTried >= 0) {
+        std::snprintf(buffer, sizeof buffer, ", %d stroke%s across water: %d washed away, %d held", crossingsTried,
+                      crossingsTried == 1 ? "" : "s", crossingsWashed, crossingsHeld);
+        line += buffer;
+    }
+    return line;
 }
 
 Autoplay::Autoplay(AutoplayOptions options) : options(options) {}
@@ -74,6 +80,8 @@ void Autoplay::BeginScene(Scene& scene)
     current = AttemptRecord{};
     tap.reset();
     strokeTries = 0;
+    crossings.clear();
+    probing = false;
     stroke.clear();
     armyBeforeTap = -1;
     shopClosed = false;
@@ -92,6 +100,14 @@ void Autoplay::BeforeFrame(Scene& scene)
     }
     if (scene.LoadCount() != loadCount) {
         BeginScene(scene);
+    }
+    if (scene.IsPauseAsked() && !tap) {
+        // The pause panel came up (the window lost focus): back to the game, as a person would. The
+        // frozen game's clock keeps every patience of the bot where it was.
+        if (StartTapOn(scene, kResumeAction)) {
+            StepTap(scene);
+        }
+        return;
     }
     Advance(scene, *manager);
 }
@@ -184,6 +200,17 @@ void Autoplay::Advance(Scene& scene, GameManager& manager)
         }
         break;
     case Phase::Draw:
+        if (probing) {
+            drawingSeen = drawingSeen || manager.isMouseDown;
+            if (drawingSeen && !manager.isMouseDown) {
+                // Washed away under the finger: lift it and try the next one.
+                ++current.crossingsWashed;
+                scene.input.Feed({PointerAction::Up, ScreenOf(scene, stroke[std::min(strokeSegment, stroke.size() - 1)])});
+                probing = false;
+                SetPhase(Phase::Plan, now);
+                break;
+            }
+        }
         StepStroke(scene);
         break;
     case Phase::Result: {
@@ -221,8 +248,19 @@ void Autoplay::Advance(Scene& scene, GameManager& manager)
 void Autoplay::PlanStroke(Scene& scene, GameManager& manager)
 {
     current.armyLevel = DataManager::armyLevel;
+    if (options.probeCrossings && current.crossingsTried < 0 && attemptAtLevel == 0) {
+        if (std::optional<StrokePlanner> planner = StrokePlanner::Survey(scene, manager)) {
+            crossings = planner->CrossingStrokes();
+        }
+        current.crossingsTried = int32_t(crossings.size());
+    }
     std::optional<StrokePlanner::Stroke> planned;
-    if (std::optional<StrokePlanner> planner = StrokePlanner::Survey(scene, manager)) {
+    probing = !crossings.empty();
+    drawingSeen = false;
+    if (probing) {
+        planned = crossings.front();
+        crossings.erase(crossings.begin());
+    } else if (std::optional<StrokePlanner> planner = StrokePlanner::Survey(scene, manager)) {
         planned = planner->Plan(StrokePlanner::PreferenceForAttempt(current.attempt + strokeTries));
         if (!planned) {
             planned = planner->Plan({});
@@ -320,6 +358,16 @@ void Autoplay::AfterFrame(Scene& scene)
         return;
     }
     if (phase == Phase::WaitMarch) {
+        if (probing) {
+            // A crossing stroke that got to its release without being washed away.
+            probing = false;
+            if (manager->isEnemyStartedMoving) {
+                ++current.crossingsHeld;
+            } else {
+                SetPhase(Phase::Plan, now);
+                return;
+            }
+        }
         if (manager->isEnemyStartedMoving) {
             battleStart = now;
             current.armySize = int32_t(manager->playerArray.size());
@@ -329,8 +377,11 @@ void Autoplay::AfterFrame(Scene& scene)
         } else {
             SetPhase(Phase::Plan, now);  // the drawing was washed away: plan another
         }
-    } else if (phase == Phase::Battle && now - battleStart > kBattlePatienceSeconds) {
-        FinishAttempt(scene, *manager, true);
+    } else if (phase == Phase::Battle) {
+        current.keeping.Observe(scene, *manager);
+        if (now - battleStart > kBattlePatienceSeconds) {
+            FinishAttempt(scene, *manager, true);
+        }
     }
 }
 

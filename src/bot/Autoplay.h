@@ -7,6 +7,7 @@
 
 #include <glm/glm.hpp>
 
+#include "bot/BridgeKeeping.h"
 #include "bot/StrokePlanner.h"
 
 namespace bf {
@@ -28,6 +29,10 @@ struct AttemptRecord {
     int32_t armyLevel = 0;
     int32_t upgradesBought = 0;
     float drawnLength = 0.0f;
+    BridgeKeeping keeping;   // the march's unit-frames on and off the bridge
+    int32_t crossingsTried = -1;  // straight strokes across the level's obstacles; -1 when none were tried
+    int32_t crossingsWashed = 0;  // of those, washed away before the finger let go
+    int32_t crossingsHeld = 0;    // of those, ended in a march: a bridge over water
 
     // One line for the headless run's output.
     std::string Describe() const;
@@ -36,6 +41,9 @@ struct AttemptRecord {
 struct AutoplayOptions {
     int32_t levelsToWin = 0;       // stop once this many levels are won; 0 plays on until the limit
     int32_t attemptsPerLevel = 10; // stop once a level has been lost this often
+    // Before its first stroke at a level, draw a straight stroke across each of its obstacles, each of
+    // which must be washed away, and count what became of them.
+    bool probeCrossings = false;
 };
 
 // Plays the game through the pointer, the way a person does: waits for the level to settle, buys an
@@ -104,6 +112,9 @@ private:
     bool shopClosed = false;
     bool startTapped = false;
     int strokeTries = 0;
+    std::vector<StrokePlanner::Stroke> crossings;  // still to try at this level
+    bool probing = false;                          // the stroke under way is one of them
+    bool drawingSeen = false;                      // its drawing got under way
     std::vector<glm::vec3> stroke;
     size_t strokeSegment = 0;
     float strokeAlong = 0.0f;  // world units into the current segment

@@ -21,6 +21,8 @@ constexpr float kMinCostFactor = 0.25f;
 constexpr float kMaxSeek = 0.6f;
 constexpr float kEdgeComfortUnits = 1.5f;  // closer than this to an edge costs a little more
 constexpr float kEdgePenalty = 0.3f;
+constexpr float kPressReachUnits = 3.5f;  // a crossing stroke's press at most this far off the centre
+constexpr float kIslandMarginUnits = 0.75f;  // and this far inside the island's rim
 
 const char* const kDrawAreaTag = "DrawArea";
 
@@ -358,6 +360,110 @@ std::optional<StrokePlanner::Stroke> StrokePlanner::Plan(Preference preference) 
         preference.seekPlayerRange = weaken == 4 ? 0.0f : preference.seekPlayerRange * 0.5f;
     }
     return std::nullopt;
+}
+
+bool StrokePlanner::WellOnIsland(glm::vec3 p) const
+{
+    for (const glm::vec3 d : {glm::vec3(0.0f), glm::vec3(kIslandMarginUnits, 0, 0), glm::vec3(-kIslandMarginUnits, 0, 0),
+                              glm::vec3(0, 0, kIslandMarginUnits), glm::vec3(0, 0, -kIslandMarginUnits)}) {
+        const glm::ivec2 c = CellOf(p + d);
+        if (!Inside(c.x, c.y)) {
+            return false;
+        }
+        const uint8_t kind = cells[size_t(Index(c.x, c.y))];
+        if (kind != kIsland && kind != kDrawUnderIsland) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::vector<StrokePlanner::Stroke> StrokePlanner::CrossingStrokes() const
+{
+    // The drawable area's bounds, in cells.
+    int x0 = width, z0 = height, x1 = -1, z1 = -1;
+    for (int z = 0; z < height; ++z) {
+        for (int x = 0; x < width; ++x) {
+            const uint8_t c = cells[size_t(Index(x, z))];
+            if (c == kDraw || c == kDrawUnderIsland) {
+                x0 = std::min(x0, x), x1 = std::max(x1, x), z0 = std::min(z0, z), z1 = std::max(z1, z);
+            }
+        }
+    }
+    std::vector<Stroke> out;
+    if (x1 < 0) {
+        return out;
+    }
+    // Each obstacle is a 4-connected run of water cells inside the bounds.
+    std::vector<int> component(cells.size(), -1);
+    for (int z = z0; z <= z1; ++z) {
+        for (int x = x0; x <= x1; ++x) {
+            const int start = Index(x, z);
+            if (cells[size_t(start)] != kBlocked || component[size_t(start)] >= 0) {
+                continue;
+            }
+            const int id = start;
+            std::vector<int> members{start};
+            component[size_t(start)] = id;
+            for (size_t k = 0; k < members.size(); ++k) {
+                const int cx = members[k] % width, cz = members[k] / width;
+                const int next[4][2] = {{cx + 1, cz}, {cx - 1, cz}, {cx, cz + 1}, {cx, cz - 1}};
+                for (const auto& n : next) {
+                    if (n[0] < x0 || n[0] > x1 || n[1] < z0 || n[1] > z1) {
+                        continue;
+                    }
+                    const int j = Index(n[0], n[1]);
+                    if (cells[size_t(j)] == kBlocked && component[size_t(j)] < 0) {
+                        component[size_t(j)] = id;
+                        members.push_back(j);
+                    }
+                }
+            }
+            if (members.size() < 4) {
+                continue;  // a sliver at the bounds' corner, not an obstacle
+            }
+            // Aim as near the middle of the obstacle as a straight stroke can: from a press on the
+            // player's island through a cell of it to a release on the enemy's, letting go as near the
+            // enemy island's centre as it may, as a player aims.
+            glm::vec3 mean(0.0f);
+            for (int i : members) {
+                mean += CellCenter(i % width, i / width);
+            }
+            mean /= float(members.size());
+            std::sort(members.begin(), members.end(), [&](int a, int b) {
+                return Flat(CellCenter(a % width, a / width), mean) < Flat(CellCenter(b % width, b / width), mean);
+            });
+            glm::vec3 press{0.0f}, release{0.0f};
+            bool found = false;
+            for (size_t m = 0; m < members.size() && !found; ++m) {
+                const glm::vec3 aim = CellCenter(members[m] % width, members[m] / width);
+                float best = std::numeric_limits<float>::max();
+                for (float dx = -kPressReachUnits; dx <= kPressReachUnits + 1e-3f; dx += kCellUnits * 0.5f) {
+                    const glm::vec3 p = playerCenter + glm::vec3(dx, 0.0f, 0.0f);
+                    const glm::vec3 ahead = aim - p;
+                    if (std::abs(ahead.z) < 1e-3f) {
+                        continue;
+                    }
+                    const glm::vec3 r = p + ahead * ((enemyCenter.z - p.z) / ahead.z);
+                    if (WellOnIsland(p) && WellOnIsland(r) && Flat(r, enemyCenter) < best) {
+                        best = Flat(r, enemyCenter);
+                        press = p;
+                        release = r;
+                        found = true;
+                    }
+                }
+            }
+            if (!found) {
+                continue;
+            }
+            press.y = release.y = 0.0f;
+            Stroke stroke;
+            stroke.path = {press, release};
+            stroke.drawnLength = DrawnLength(stroke.path);
+            out.push_back(stroke);
+        }
+    }
+    return out;
 }
 
 StrokePlanner::Preference StrokePlanner::PreferenceForAttempt(int32_t attempt)

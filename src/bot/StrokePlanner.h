@@ -48,6 +48,11 @@ public:
     // The preferences the bot tries, one per attempt at a level, in order.
     static Preference PreferenceForAttempt(int32_t attempt);
 
+    // For each obstacle between the islands (a hole, channel or reef: water inside the drawable
+    // area's bounds), a straight stroke from the player's island to the enemy island that crosses it,
+    // where one exists. A drawing along any of them must be washed away.
+    std::vector<Stroke> CrossingStrokes() const;
+
     const std::vector<Shooter>& Shooters() const { return shooters; }
     float Budget() const { return budget; }
 
@@ -65,6 +70,7 @@ private:
     bool SegmentClear(glm::vec3 a, glm::vec3 b, float maxFactor, const Preference& preference) const;
     Stroke Finish(std::vector<glm::vec3> path) const;
     float DrawnLength(const std::vector<glm::vec3>& path) const;
+    bool WellOnIsland(glm::vec3 p) const;
 
     glm::vec3 origin{0.0f};  // corner of cell (0, 0) at y = 0
     int width = 0;

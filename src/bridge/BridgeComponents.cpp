@@ -1,5 +1,6 @@
 #include <string>
 
+#include "bridge/DrawingFeedback.h"
 #include "bridge/HideMesh.h"
 #include "bridge/Point.h"
 #include "bridge/ProceduralMesh.h"
@@ -92,6 +93,7 @@ void RegisterBridgeComponents()
     ComponentRegistry::Register<Point>();
     ComponentRegistry::Register<ProceduralMesh>();
     ComponentRegistry::Register<HideMesh>();
+    ComponentRegistry::Register<DrawingFeedback>();
     static const bool checkAdded = [] {
         SceneContent::AddCheck(CheckBridgeContent);
         return true;

@@ -2,14 +2,22 @@
 // the orientation and building of the visible bridge.
 #include <algorithm>
 #include <cassert>
+#include <cmath>
+#include <cstdio>
 #include <optional>
 
+#include "bridge/DrawingFeedback.h"
 #include "bridge/Point.h"
 #include "bridge/ProceduralMesh.h"
+#include "flow/GameFeedback.h"
 #include "flow/GameManager.h"
+#include "flow/GameSounds.h"
 #include "platform/core/Scene.h"
+#include "platform/log/Log.h"
+#include "platform/navigation/NavWalkableBox.h"
+#include "platform/navigation/NavigationSystem.h"
 #include "platform/physics/PhysicsSystem.h"
-#include "platform/render/Camera.h"
+#include "platform/render/DrawnView.h"
 #include "platform/ui/Image.h"
 
 namespace bf {
@@ -24,6 +32,15 @@ constexpr float kEnemyPressMinHeightUnits = -0.22f;
 constexpr float kParticleDropUnits = 1.0f;
 // The trimmed path begins and ends at least this far inside each island's radius.
 constexpr float kTrimInsetUnits = 2.0f;
+// How finely the finger's travel between two frames, and a plank between two points, are searched for
+// water. The narrowest channel of a level is about a unit wide, some 20 pixels on a phone.
+constexpr float kFingerSampleStepPixels = 2.0f;
+constexpr float kPlankSampleStepUnits = 0.1f;
+// Planks are probed straight down from this far above them.
+constexpr float kPlankProbeHeightUnits = 50.0f;
+// The navigation walkway laid along a bridge that holds.
+constexpr float kWalkwayThicknessUnits = 0.2f;
+constexpr float kIslandReachUnits = 2.0f;  // an island's centre lies this close to its mesh
 
 bool IsIslandTag(const std::string& tag) { return tag == kEnemyIslandTag || tag == kPlayerIslandTag; }
 
@@ -37,9 +54,68 @@ std::optional<PhysicsHit> Cast(const Scene& scene, const Ray& ray, uint32_t mask
 glm::vec3 Below(glm::vec3 p) { return glm::vec3(p.x, p.y - kParticleDropUnits, p.z); }
 
 ProceduralMesh& MeshOf(const Ref<Object>& object) { return *object->GetComponent<ProceduralMesh>(); }
+
+glm::vec3 MiddleOf(const std::vector<glm::vec3>& points)
+{
+    glm::vec3 sum(0.0f);
+    for (const glm::vec3& p : points) {
+        sum += p;
+    }
+    return points.empty() ? sum : sum / float(points.size());
+}
+
+// A drawing that did not hold is heard and felt going into the water where it lay.
+void WashAway(Scene& scene, const std::vector<Ref<Object>>& laidPoints)
+{
+    std::vector<glm::vec3> where;
+    for (const Ref<Object>& p : laidPoints) {
+        if (const Object* o = p.Get()) {
+            where.push_back(o->transform.GetPosition());
+        }
+    }
+    if (!where.empty()) {
+        GameFeedback::DrawingWashedAway(scene, MiddleOf(where));
+    }
+}
 Point& PointOf(const Ref<Object>& object) { return *object->GetComponent<Point>(); }
 
+// Through the view on screen, which during a camera blend is neither camera: the point under the finger
+// is the point the player saw there.
+Ray ScreenRay(const Scene& scene, glm::vec2 screen)
+{
+    assert(DrawnView::Current(scene) && "the scene has no camera");
+    return DrawnView::ScreenPointToRay(scene, screen);
+}
+
+std::string Pixels(glm::vec2 p)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "the finger's way at (%.0f, %.0f) px", double(p.x), double(p.y));
+    return buffer;
+}
+
+std::string Ground(glm::vec3 p)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "a plank's way at (%.2f, %.2f)", double(p.x), double(p.z));
+    return buffer;
+}
+
 }  // namespace
+
+const char* Describe(DrawingFailure failure)
+{
+    switch (failure) {
+    case DrawingFailure::OverWater: return "it crossed water";
+    case DrawingFailure::ReleasedOffIslands: return "it was let go off the islands";
+    case DrawingFailure::ReleasedOnStartIsland: return "it was let go on the island it began on";
+    case DrawingFailure::TooFewPoints: return "it was too short";
+    case DrawingFailure::EndsOffTarget: return "it ended too far from the island's centre";
+    case DrawingFailure::NothingLeftAfterTrim: return "nothing of it lay between the islands";
+    case DrawingFailure::BudgetRanOut: return "the budget ran out before it got across";
+    }
+    return "?";
+}
 
 void GameManager::Update()
 {
@@ -50,11 +126,9 @@ void GameManager::Update()
     }
 
     Scene& scene = GetScene();
-    const Camera* camera = Camera::Main(scene);
-    assert(camera && "the scene has no active camera");
     const glm::vec2 pointer = scene.input.PointerPosition();
     // One ray for the whole frame: a press may switch cameras, the drag still casts along this one.
-    const Ray ray = camera->ScreenPointToRay(pointer);
+    const Ray ray = ScreenRay(scene, pointer);
 
     auto press = [&] {
         const std::optional<PhysicsHit> hit = Cast(scene, ray, palyerEnemyLandMask);
@@ -75,30 +149,62 @@ void GameManager::Update()
         isDraw = true;
         isMouseDown = true;
         mousePos = glm::vec3(pointer, 0.0f);
+        drawPointer = pointer;
+        drawPressPoint = hit->point;
+    };
+
+    // Once a point is down, the finger may not pass over water: the next plank would span it. Before the
+    // first point it may wander; the first plank, from the press, is searched when it is laid.
+    auto washedAway = [&] {
+        if (!isMouseDown || pointPrefabs.empty()) {
+            return false;
+        }
+        glm::vec2 wet{0.0f};
+        if (!FingerCrossedWater(drawPointer, pointer, &wet)) {
+            return false;
+        }
+        drawParticle->SetActive(false);
+        DiscardDrawing(DrawingFailure::OverWater, Pixels(wet));
+        return true;
     };
 
     auto release = [&] {
         drawParticle->SetActive(false);
+        const bool drawing = isMouseDown;  // a release with no drawing in progress fails nothing
+        auto discard = [&](DrawingFailure reason) {
+            if (drawing) {
+                DiscardDrawing(reason);
+            } else {
+                DestroyBridge();
+            }
+        };
         const std::optional<PhysicsHit> hit = Cast(scene, ray, palyerEnemyLandMask);
-        if (!hit || !IsIslandTag(hit->object->tag) || hit->object->tag == startedLand) {
-            DestroyBridge();
+        if (!hit || !IsIslandTag(hit->object->tag)) {
+            discard(DrawingFailure::ReleasedOffIslands);
+            return;
+        }
+        if (hit->object->tag == startedLand) {
+            discard(DrawingFailure::ReleasedOnStartIsland);
             return;
         }
         const std::string tag = hit->object->tag;
         isMouseDown = false;
         if (!CheckBridgeEndReachedTargetIsland(tag)) {
-            DestroyBridge();
+            discard(points.size() < 10 ? DrawingFailure::TooFewPoints : DrawingFailure::EndsOffTarget);
             return;
         }
         AdjustBridgePoints();
         if (points.empty()) {
             // The trimmed ends met: there is no path to march on, so the drawing fails like any other.
-            DestroyBridge();
+            discard(DrawingFailure::NothingLeftAfterTrim);
             return;
         }
         if (tag == kEnemyIslandTag) {
             std::reverse(points.begin(), points.end());
         }
+        GameFeedback::PlayAt(scene, GameSounds::kBridgeSet, MiddleOf(points));
+        // Before the march: its first destinations are sought on the walkway's mesh.
+        LayWalkway(tag);
         // MoveEnemies' first step raises isEnemyStartedMoving, which ends drawing for the level.
         StartRoutine(MoveEnemies());
         StartRoutine(MovePlayers());
@@ -121,6 +227,13 @@ void GameManager::Update()
             return;
         }
         const glm::vec3 p = hit->point;
+        // The first plank starts on the island the finger pressed: the bridge must reach it.
+        glm::vec3 wet{0.0f};
+        if (PlankCrossesWater(points.empty() ? drawPressPoint : points.back(), p, &wet)) {
+            drawParticle->SetActive(false);
+            DiscardDrawing(DrawingFailure::OverWater, Ground(wet));
+            return;
+        }
         drawParticle->transform.SetPosition(Below(p));
         Object* placed = scene.Instantiate(*pointPrefab);
         point = placed;
@@ -137,18 +250,158 @@ void GameManager::Update()
         isDraw = false;
         timer = 0.0f;
         mousePos = glm::vec3(pointer, 0.0f);
+        OnDrawPointLaid();
     };
 
     // A press and a release in the same frame are both handled, press first; the drag then sees the
-    // flags they left.
+    // flags they left. A drawing washed away this frame is already discarded: its release has nothing
+    // left to judge.
     if (scene.input.GetPointerDown() && !isEnemyStartedMoving) {
         press();
     }
-    if (scene.input.GetPointerUp() && !isEnemyStartedMoving) {
+    const bool washed = washedAway();
+    if (scene.input.GetPointerUp() && !isEnemyStartedMoving && !washed) {
         release();
     }
     if (isMouseDown) {
         drag();
+        drawPointer = pointer;
+    }
+}
+
+bool GameManager::IsGroundUnderPointer(glm::vec2 screen) const
+{
+    const Scene& scene = GetScene();
+    const Ray ray = ScreenRay(scene, screen);
+    if (const auto draw = Cast(scene, ray, layerMask); draw && draw->object->tag == kDrawAreaTag) {
+        return true;
+    }
+    const auto land = Cast(scene, ray, palyerEnemyLandMask);
+    return land && IsIslandTag(land->object->tag);
+}
+
+bool GameManager::IsGroundBelow(glm::vec3 world) const
+{
+    const Scene& scene = GetScene();
+    Ray down;
+    down.origin = world + glm::vec3(0.0f, kPlankProbeHeightUnits, 0.0f);
+    down.direction = glm::vec3(0.0f, -1.0f, 0.0f);
+    if (const auto draw = Cast(scene, down, layerMask); draw && draw->object->tag == kDrawAreaTag) {
+        return true;
+    }
+    const auto land = Cast(scene, down, palyerEnemyLandMask);
+    return land && IsIslandTag(land->object->tag);
+}
+
+bool GameManager::FingerCrossedWater(glm::vec2 from, glm::vec2 to, glm::vec2* wet) const
+{
+    // The end of the last frame's travel was searched then; this frame's starts just after it. A
+    // finger held still is searched again where it rests: the view under it may have moved.
+    const float travel = glm::distance(from, to);
+    const int steps = std::max(1, int(std::ceil(travel / kFingerSampleStepPixels)));
+    for (int k = 1; k <= steps; ++k) {
+        const glm::vec2 s = glm::mix(from, to, float(k) / float(steps));
+        if (!IsGroundUnderPointer(s)) {
+            *wet = s;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool GameManager::PlankCrossesWater(glm::vec3 from, glm::vec3 to, glm::vec3* wet) const
+{
+    // Both ends lie on firm ground (the draw area, or the island pressed): only the span between them is
+    // searched.
+    const float length = glm::distance(glm::vec2(from.x, from.z), glm::vec2(to.x, to.z));
+    const int steps = int(std::ceil(length / kPlankSampleStepUnits));
+    for (int k = 1; k < steps; ++k) {
+        const glm::vec3 p = glm::mix(from, to, float(k) / float(steps));
+        if (!IsGroundBelow(p)) {
+            *wet = p;
+            return true;
+        }
+    }
+    return false;
+}
+
+void GameManager::LayWalkway(const std::string& targetTag)
+{
+    Scene& scene = GetScene();
+    NavigationSystem* nav = NavigationSystem::Of(scene);
+    if (!nav || pointPrefabs.empty()) {
+        return;
+    }
+    // From the press on the island the drawing began on, through every bridge point, to the middle of
+    // the island it reached, where the units walk on to.
+    std::vector<glm::vec3> way{drawPressPoint};
+    for (const Ref<Object>& p : pointPrefabs) {
+        way.push_back(p->transform.GetPosition());
+    }
+    const Object* target = (targetTag == kEnemyIslandTag ? enemyIsland : playerIsland).Get();
+    glm::vec3 wet{0.0f};
+    if (target && !PlankCrossesWater(way.back(), target->transform.GetPosition(), &wet)) {
+        way.push_back(target->transform.GetPosition());
+    }
+    // As wide as the deck: the agents' radius keeps them that far inside its edges.
+    const float halfWidth = PointOf(pointPrefabs.front()).bridgeWidth;
+    for (size_t i = 0; i + 1 < way.size(); ++i) {
+        const glm::vec3 a = way[i];
+        const glm::vec3 b = way[i + 1];
+        const float length = glm::distance(glm::vec2(a.x, a.z), glm::vec2(b.x, b.z));
+        if (length < 1e-3f) {
+            continue;
+        }
+        Object* piece = scene.CreateObject("Walkway" + std::to_string(i), bridgeContainer.Get());
+        piece->transform.SetPosition((a + b) * 0.5f);
+        piece->transform.LookAt(b, glm::vec3(0.0f, 1.0f, 0.0f));
+        NavWalkableBox* box = piece->AddComponent<NavWalkableBox>();
+        // Each piece reaches a half width past both its ends, so that the pieces overlap at every turn.
+        box->size = glm::vec3(2.0f * halfWidth, kWalkwayThicknessUnits, length + 2.0f * halfWidth);
+        box->center = glm::vec3(0.0f, -0.5f * kWalkwayThicknessUnits, 0.0f);
+    }
+    // The draw area stays out of the mesh: crowd avoidance and a cut corner can no longer take a unit
+    // off the bridge into the shallows.
+    nav->SetExcludedLayers(layerMask);
+    const glm::vec3 reach(kIslandReachUnits);
+    if (nav->EnsureMesh(scene) && nav->Mesh() && playerIsland && enemyIsland &&
+        !nav->Mesh()->Connects(playerIsland->transform.GetPosition(), enemyIsland->transform.GetPosition(), reach)) {
+        // A walkway that does not join the islands by itself would strand both armies.
+        nav->SetExcludedLayers(0);
+        Log::Debug("Walkway: the bridge does not join the islands by itself; the armies may walk the shallows");
+    }
+}
+
+void GameManager::DiscardDrawing(DrawingFailure reason, const std::string& where)
+{
+    // Running out of budget is what the player needs to hear about, whatever the release then did.
+    if (reason != DrawingFailure::OverWater && MaxLengthReached) {
+        reason = DrawingFailure::BudgetRanOut;
+    }
+    std::string line = std::string("Drawing discarded: ") + Describe(reason);
+    if (!where.empty()) {
+        line += " (" + where + ")";
+    }
+    line += ", " + std::to_string(pointPrefabs.size()) + " points";
+    Log::Debug(line);
+    OnDrawingWashedAway(reason);
+    DestroyBridge();
+}
+
+void GameManager::OnDrawPointLaid()
+{
+    GameFeedback::BridgePointLaid(GetScene(), points.back(), float(GetDrawnLength()) / float(drawLength));
+    if (DrawingFeedback* feedback = DrawingFeedback::Find(GetScene())) {
+        feedback->PointLaid();
+    }
+}
+
+void GameManager::OnDrawingWashedAway(DrawingFailure reason)
+{
+    // Called before DestroyBridge, while the drawing's pieces are there to break up and be heard.
+    WashAway(GetScene(), pointPrefabs);
+    if (DrawingFeedback* feedback = DrawingFeedback::Find(GetScene())) {
+        feedback->WashAway(*this, reason);
     }
 }
 

@@ -2,9 +2,13 @@
 
 #include "flow/Coin.h"
 #include "flow/GameComponents.h"
+#include "flow/GameFeedback.h"
 #include "flow/GameManager.h"
 #include "flow/Level.h"
+#include "flow/PauseMenu.h"
 #include "flow/PlayerIsland.h"
+#include "flow/PlayerSettings.h"
+#include "flow/SettingRow.h"
 #include "flow/lookAtCam.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/content/SceneContent.h"
@@ -177,10 +181,54 @@ template <void (GameManager::*Operation)()>
 void BindAction(const char* name)
 {
     Button::RegisterAction(name, [](Scene& scene) {
+        GameFeedback::ButtonPressed(scene);
         if (GameManager* manager = FindController(scene)) {
             (manager->*Operation)();
         }
     });
+}
+
+// The menu's controls make no click: they pause the game, and a paused game is silent.
+template <void (PauseMenu::*Operation)()>
+void BindMenuAction(const char* name)
+{
+    Button::RegisterAction(name, [](Scene& scene) {
+        if (PauseMenu* menu = PauseMenu::Find(scene)) {
+            (menu->*Operation)();
+        }
+    });
+}
+
+void CheckPauseMenu(const ContentCheck& check)
+{
+    for (const auto& o : check.scene.Objects()) {
+        if (const auto* row = o->GetComponent<SettingRow>(); row && !PlayerSettings::Find(row->key)) {
+            std::string known;
+            for (const PlayerSetting& s : PlayerSettings::All()) {
+                known += (known.empty() ? "\"" : ", \"") + std::string(s.key) + "\"";
+            }
+            check.Error(check.PathOf(*row) + "/key", "no player setting \"" + row->key + "\" (known: " + known + ")");
+        }
+        if (const auto* button = o->GetComponent<Button>();
+            button && button->onClick == SettingRow::kToggleAction && !o->GetComponent<SettingRow>()) {
+            check.Error(check.PathOf(*button) + "/onClick",
+                        std::string(SettingRow::kToggleAction) + " needs a SettingRow on the button's object");
+        }
+        const auto* menu = o->GetComponent<PauseMenu>();
+        if (!menu) {
+            continue;
+        }
+        const std::string base = check.PathOf(*menu);
+        if (!menu->panelPause || !menu->panelSettings) {
+            check.Error(base, "a pause menu needs its panelPause and panelSettings");
+        }
+        for (size_t i = 0; i < menu->settingRows.size(); ++i) {
+            const Object* row = menu->settingRows[i].Get();
+            if (!row || !row->GetComponent<SettingRow>()) {
+                check.Error(base + "/settingRows/" + std::to_string(i), "each settings row needs a SettingRow");
+            }
+        }
+    }
 }
 
 }  // namespace
@@ -192,17 +240,29 @@ void RegisterFlowComponents()
     ComponentRegistry::Register<PlayerIsland>();
     ComponentRegistry::Register<Coin>();
     ComponentRegistry::Register<lookAtCam>();
+    ComponentRegistry::Register<PauseMenu>();
+    ComponentRegistry::Register<SettingRow>();
 
     BindAction<&GameManager::RestartGame>("GameManager.RestartGame");
     BindAction<&GameManager::StartGame>("GameManager.StartGame");
     BindAction<&GameManager::UpgradeArmy>("GameManager.UpgradeArmy");
     BindAction<&GameManager::PlayerReachedTarget>("GameManager.PlayerReachedTarget");
+    BindMenuAction<&PauseMenu::Pause>("PauseMenu.Pause");
+    BindMenuAction<&PauseMenu::Resume>("PauseMenu.Resume");
+    BindMenuAction<&PauseMenu::OpenSettings>("PauseMenu.OpenSettings");
+    BindMenuAction<&PauseMenu::CloseSettings>("PauseMenu.CloseSettings");
+    Button::RegisterControlAction(SettingRow::kToggleAction, [](Button& pressed) {
+        if (auto* row = pressed.GetObject().GetComponent<SettingRow>()) {
+            row->Toggle();
+        }
+    });
 
     // Registration may run more than once per process; the rules must be added only once.
     static bool checksAdded = false;
     if (!checksAdded) {
         checksAdded = true;
         SceneContent::AddCheck(CheckController);
+        SceneContent::AddCheck(CheckPauseMenu);
     }
 }
 

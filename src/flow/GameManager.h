@@ -7,6 +7,7 @@
 #include <glm/glm.hpp>
 
 #include "flow/CameraState.h"
+#include "flow/DrawingFailure.h"
 #include "platform/core/Behaviour.h"
 #include "platform/render/Material.h"
 #include "platform/ui/Text.h"
@@ -163,6 +164,9 @@ public:
     void UpdateCoin();
     void UpgradeArmy();
 
+    // The frame-rate read-out, shown while the player's setting is on (flow/GameManagerFlow.cpp).
+    void ShowFrameRate(bool shown);
+
     // Bridge drawing (bridge/GameManagerBridge.cpp).
     void Update() override;  // the per-frame handler
     void DestroyBridge();
@@ -171,6 +175,9 @@ public:
     int32_t GetDrawnLength() const;
     void UpdateDrawLengthBar();
     void RotateAllPoints();
+    // Where a drawing's sounds belong: each laid point, and a drawing thrown away (bridge/).
+    void OnDrawPointLaid();
+    void OnDrawingWashedAway(DrawingFailure reason);
 
     // The march (units/GameManagerMarch.cpp).
     void StopAllPlayers();
@@ -200,11 +207,25 @@ private:
     Routine ShowFPS();
     void UpdateSoldierPurchasePopup();
 
+    // Bridge drawing (bridge/GameManagerBridge.cpp).
+    bool IsGroundUnderPointer(glm::vec2 screen) const;
+    bool IsGroundBelow(glm::vec3 world) const;
+    bool FingerCrossedWater(glm::vec2 from, glm::vec2 to, glm::vec2* wet) const;
+    bool PlankCrossesWater(glm::vec3 from, glm::vec3 to, glm::vec3* wet) const;
+    void DiscardDrawing(DrawingFailure reason, const std::string& where = "");
+    void LayWalkway(const std::string& targetTag);
+
     // The march (units/GameManagerMarch.cpp).
     Routine MoveEnemies();
     Routine MovePlayers();
+    Routine MarchFootsteps();
     void SortEnemiesBasedOnDistance();
     void SortPlayersBasedOnDistance();
+
+    bool isFrameRateRoutineStarted = false;
+    // The drawing's own run-time state, beyond the Part's fields (bridge/).
+    glm::vec2 drawPointer{0.0f};      // the pointer's screen position in the drawing's previous frame
+    glm::vec3 drawPressPoint{0.0f};   // where the press met its island: the first plank starts there
 };
 
 }  // namespace bf

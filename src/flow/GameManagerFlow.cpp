@@ -6,15 +6,20 @@
 #include <string>
 
 #include "flow/DataManager.h"
+#include "flow/GameFeedback.h"
 #include "flow/GameManager.h"
+#include "flow/GameSounds.h"
 #include "flow/Level.h"
 #include "flow/LevelReporter.h"
 #include "flow/PlayerIsland.h"
+#include "flow/PlayerSettings.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Scene.h"
 #include "platform/log/Log.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/random/Random.h"
 #include "platform/render/Camera.h"
+#include "platform/render/DrawnView.h"
 #include "platform/storage/Settings.h"
 #include "platform/ui/Image.h"
 
@@ -128,6 +133,12 @@ void GameManager::Start()
     StartRoutine(ShowPopup());
     StartRoutine(ChangeToGameplayCam());
     StartRoutine(ShowTutorial());
+    // The stored choices first, so that music stored off is never heard; across a restart the loop
+    // carries on where it is.
+    PlayerSettings::Apply(scene);
+    if (AudioSystem* audio = AudioSystem::Of(scene)) {
+        audio->StartMusic(GameSounds::kMusic);
+    }
 }
 
 void GameManager::LoadLevel()
@@ -235,6 +246,7 @@ void GameManager::CheckGameStatus()
     SaveLevel();
     DataManager::isLevelRestarting = false;
     levelSuccessVFX->SetActive(true);
+    GameFeedback::LevelWon(GetScene());
     StartRoutine(ShowLevelSuccessPanel());
 }
 
@@ -256,6 +268,7 @@ void GameManager::LevelFailed()
     }
     DataManager::isLevelRestarting = true;
     isGameOver = true;
+    GameFeedback::LevelLost(GetScene());
     StartRoutine(ShowLevelFailPanel());
 }
 
@@ -318,8 +331,9 @@ void GameManager::MoveCoinTowardsUI(Object& obj)
     Scene& scene = GetScene();
     Object* image = scene.Instantiate(*coinUIPrefab, canvas.Get());
     image->transform.localScale = coinUI->transform.localScale;
-    if (Camera* camera = Camera::Main(scene)) {
-        image->transform.SetPosition(camera->WorldToScreenPoint(obj.transform.GetPosition()));
+    // Where the coin is seen on screen this moment, which during a camera blend is the blended view.
+    if (DrawnView::Current(scene)) {
+        image->transform.SetPosition(DrawnView::WorldToScreenPoint(scene, obj.transform.GetPosition()));
     }
     scene.Destroy(&obj);
     const Ref<GameManager> self = this;
@@ -333,6 +347,7 @@ void GameManager::MoveCoinTowardsUI(Object& obj)
         }
         Settings::Instance().SetInt(kCoinInHandKey, DataManager::coinInHand);
         if (Object* o = objImage.Get()) {
+            GameFeedback::CoinLanded(o->GetScene(), o->transform.GetPosition());
             o->GetScene().Destroy(o);
         }
     });
@@ -366,6 +381,7 @@ void GameManager::UpgradeArmy()
     }
     DataManager::coinInHand -= price;
     ++DataManager::armyLevel;
+    GameFeedback::Play(GetScene(), GameSounds::kUpgrade);
     UpdateCoin();
     SaveData();
     const auto& soldiers = DataManager::soldiersInArmyLevel;
@@ -407,6 +423,19 @@ Routine GameManager::ShowPopup()
     co_await Wait(kPopupDelaySeconds);
     popupPos = popupGameStart->transform.GetPosition();
     GetScene().tweens.Move(*popupGameStart, popUpPosition->transform.GetPosition(), kPopupSlideSeconds, Ease::Linear);
+}
+
+void GameManager::ShowFrameRate(bool shown)
+{
+    if (!txtFPS) {
+        return;
+    }
+    // The label shows only while its routine keeps it true; the text authored in the scene never shows.
+    txtFPS->GetObject().SetActive(shown);
+    if (shown && !isFrameRateRoutineStarted) {
+        isFrameRateRoutineStarted = true;
+        StartRoutine(ShowFPS());
+    }
 }
 
 Routine GameManager::ShowFPS()

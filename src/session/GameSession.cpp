@@ -2,7 +2,10 @@
 
 #include "flow/GameComponents.h"
 #include "flow/GameManager.h"
+#include "flow/PauseMenu.h"
+#include "flow/PlayerSettings.h"
 #include "platform/content/SceneContent.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/content/SceneSetup.h"
 #include "platform/random/Random.h"
 #include "platform/sdk/SdkRecorder.h"
@@ -47,6 +50,7 @@ Result<void> GameSession::Start(const SessionOptions& opts)
     scene = std::make_unique<Scene>();
     scene->screenSize = options.screenSize;
     InstallSceneSystems(*scene);
+    AudioSystem::Of(*scene)->LoadSounds(content->Sounds());
     const auto level = options.level;
     std::shared_ptr<SceneContent> shown = content;
     scene->SetBuilder([shown, level](Scene& s, int buildIndex) {
@@ -70,6 +74,33 @@ Result<void> GameSession::Start(const SessionOptions& opts)
         return Error{path, "", "the scene could not be built"};
     }
     return {};
+}
+
+void GameSession::Step(float deltaSeconds)
+{
+    frameAppEvents.swap(pendingAppEvents);
+    pendingAppEvents.clear();
+    scene->RunFrame(deltaSeconds);
+}
+
+void GameSession::Send(AppEvent event)
+{
+    pendingAppEvents.push_back(event);
+    switch (event) {
+    case AppEvent::PauseKey:
+        if (PauseMenu* menu = PauseMenu::Find(*scene)) {
+            menu->TogglePause();
+        }
+        break;
+    case AppEvent::FrameRateKey:
+        PlayerSettings::SetOn(PlayerSettings::kShowFPS, !PlayerSettings::IsOn(PlayerSettings::kShowFPS));
+        PlayerSettings::Apply(*scene);
+        break;
+    case AppEvent::AppPaused:
+    case AppEvent::AppResumed:
+        scene->SetApplicationPaused(event == AppEvent::AppPaused);
+        break;
+    }
 }
 
 }  // namespace bf

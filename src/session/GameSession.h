@@ -9,6 +9,7 @@
 
 #include "platform/core/Result.h"
 #include "platform/core/Scene.h"
+#include "session/AppEvent.h"
 
 namespace bf {
 
@@ -36,12 +37,21 @@ public:
     const SceneContent& Content() const { return *content; }
     const SessionOptions& Options() const { return options; }
 
-    void Step(float deltaSeconds) { scene->RunFrame(deltaSeconds); }
+    // One frame: the app's events sent since the last one go into it.
+    void Step(float deltaSeconds);
+
+    // Acts on an app event now, between frames, and keeps it for the next frame's record. The browser
+    // build sends AppPaused when its page is hidden, the desktop when the window loses focus.
+    void Send(AppEvent event);
+    // The app events the last Step took, for the recorder.
+    const std::vector<AppEvent>& FrameAppEvents() const { return frameAppEvents; }
 
 private:
     SessionOptions options;
     std::shared_ptr<SceneContent> content;
     std::unique_ptr<Scene> scene;
+    std::vector<AppEvent> pendingAppEvents;
+    std::vector<AppEvent> frameAppEvents;
 };
 
 }  // namespace bf

@@ -15,8 +15,10 @@ namespace {
 
 using nlohmann::json;
 
-// The keys the game stores (its level counter, coins and army level).
-constexpr const char* kStoredKeys[] = {"level", "CoinInHand", "ArmyLevel"};
+// The keys the game stores: its level counter, coins and army level, and the player's own choices, so
+// that a replay also sounds and shows as the run it recorded.
+constexpr const char* kStoredKeys[] = {"level",        "CoinInHand", "ArmyLevel", "SoundEffects",
+                                       "Music",        "Vibration",  "ShowFPS"};
 
 constexpr int64_t kMaxFrames = int64_t(1) << 40;
 // A window's frame may stall for longer than the engine counts (it caps a frame at 0.1 s itself), so a
@@ -143,7 +145,7 @@ public:
 
     Replay::Frame ReadFrame(const json& f, int64_t previous)
     {
-        RejectUnknownKeys(f, {"frame", "dt", "screen", "events"});
+        RejectUnknownKeys(f, {"frame", "dt", "screen", "events", "app"});
         Replay::Frame frame;
         if (!f["frame"].is_number_integer() || f["frame"].get<int64_t>() < 0 || f["frame"].get<int64_t>() >= kMaxFrames) {
             return Fail("frame: expected a frame number"), frame;
@@ -181,6 +183,21 @@ public:
                 pe.position = {float(NumberIn(e[1], "event x", -kMaxPointerPixels, kMaxPointerPixels)),
                                float(NumberIn(e[2], "event y", -kMaxPointerPixels, kMaxPointerPixels))};
                 frame.events.push_back(pe);
+            }
+        }
+        if (f.contains("app")) {
+            const json& app = f["app"];
+            if (!app.is_array()) {
+                return Fail("app: expected an array of app event names"), frame;
+            }
+            for (const json& e : app) {
+                const std::optional<AppEvent> event = e.is_string() ? AppEventNamed(e.get<std::string>()) : std::nullopt;
+                if (!event) {
+                    return Fail("app: unknown app event " + e.dump() +
+                                " (\"pauseKey\", \"frameRateKey\", \"appPaused\" or \"appResumed\")"),
+                           frame;
+                }
+                frame.appEvents.push_back(*event);
             }
         }
         return frame;
@@ -291,6 +308,13 @@ std::string Replay::FrameLine(const Frame& frame)
             const PointerEvent& e = frame.events[i];
             out += std::string(i ? "," : "") + "[\"" + ActionName(e.action) + "\"," + Number(e.position.x) + "," +
                    Number(e.position.y) + "]";
+        }
+        out += "]";
+    }
+    if (!frame.appEvents.empty()) {
+        out += ",\"app\":[";
+        for (size_t i = 0; i < frame.appEvents.size(); ++i) {
+            out += std::string(i ? "," : "") + "\"" + std::string(NameOf(frame.appEvents[i])) + "\"";
         }
         out += "]";
     }

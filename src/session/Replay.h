@@ -9,6 +9,7 @@
 
 #include "platform/core/Result.h"
 #include "platform/input/Input.h"
+#include "session/AppEvent.h"
 
 namespace bf {
 
@@ -22,6 +23,7 @@ namespace bf {
 //    "content":"content/scene.json","contentHash":"8c3f...","settings":{"level":2}}
 //   {"frame":130,"events":[["down",270.5,331.25]]}
 //   {"frame":131,"dt":0.0170000009,"events":[["move",271,334]]}
+//   {"frame":502,"app":["pauseKey"]}
 //   {"end":1800}
 class Replay {
 public:
@@ -32,6 +34,7 @@ public:
         std::optional<float> dt;           // this frame only; the header's otherwise
         std::optional<glm::vec2> screen;   // from this frame on
         std::vector<PointerEvent> events;
+        std::vector<AppEvent> appEvents;  // sent before the frame, in order
     };
 
     uint64_t seed = 0;

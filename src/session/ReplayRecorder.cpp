@@ -38,7 +38,8 @@ Result<void> ReplayRecorder::Open(const std::string& file, const GameSession& se
     return {};
 }
 
-void ReplayRecorder::RecordFrame(float dt, glm::vec2 frameScreen, const std::vector<PointerEvent>& events)
+void ReplayRecorder::RecordFrame(float dt, glm::vec2 frameScreen, const std::vector<PointerEvent>& events,
+                                 const std::vector<AppEvent>& appEvents)
 {
     if (!open) {
         return;
@@ -53,7 +54,8 @@ void ReplayRecorder::RecordFrame(float dt, glm::vec2 frameScreen, const std::vec
         screen = frameScreen;
     }
     f.events = events;
-    if (f.dt || f.screen || !f.events.empty()) {
+    f.appEvents = appEvents;
+    if (f.dt || f.screen || !f.events.empty() || !f.appEvents.empty()) {
         out << Replay::FrameLine(f) << '\n';
     }
 }

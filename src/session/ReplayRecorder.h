@@ -26,8 +26,9 @@ public:
     // `dt` is the run's usual frame time.
     Result<void> Open(const std::string& path, const GameSession& session, float dt);
     // After each frame: the frame time and screen size it ran with and the input it took in
-    // (Input::FrameEvents()).
-    void RecordFrame(float dt, glm::vec2 screen, const std::vector<PointerEvent>& events);
+    // (Input::FrameEvents(), GameSession::FrameAppEvents()).
+    void RecordFrame(float dt, glm::vec2 screen, const std::vector<PointerEvent>& events,
+                     const std::vector<AppEvent>& appEvents = {});
     // Writes the end line; fails if the file could not be written.
     Result<void> Close();
     bool IsOpen() const { return open; }

@@ -1,5 +1,7 @@
 #include "towers/Bullet.h"
 
+#include "flow/GameFeedback.h"
+#include "flow/GameSounds.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Collider.h"
 #include "units/Enemy.h"
@@ -54,6 +56,8 @@ void Bullet::OnTriggerEnter(Collider& other)
     if (bulletType != BulletType::Arrow) {
         return;
     }
+    GameFeedback::PlayAt(GetScene(), GameSounds::kArrowHit, unit.transform.GetPosition(),
+                         {.pitchJitterSemitones = 1.5f});
     Transform& t = GetTransform();
     t.SetParent(&unit, true);
     t.localPosition = kStuckLocalPosition;

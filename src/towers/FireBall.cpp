@@ -1,5 +1,7 @@
 #include "towers/FireBall.h"
 
+#include "flow/GameFeedback.h"
+#include "flow/GameSounds.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Collider.h"
 #include "units/Enemy.h"
@@ -59,6 +61,7 @@ void FireBall::OnTriggerEnter(Collider& other)
     Scene& scene = GetScene();
     const glm::vec3 at = GetTransform().GetPosition() + glm::vec3(0.0f, kEffectRaiseUnits, 0.0f);
 
+    GameFeedback::PlayAt(scene, GameSounds::kFireballBlast, at, {.pitchJitterSemitones = 1.0f});
     Object* explosion = scene.Instantiate(*explosionTemplate);
     explosion->transform.SetPosition(at);
     explosion->transform.localScale *= kExplosionScale;

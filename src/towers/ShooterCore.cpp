@@ -1,5 +1,7 @@
 #include "towers/ShooterCore.h"
 
+#include "flow/GameFeedback.h"
+#include "flow/GameSounds.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/random/Random.h"
@@ -98,6 +100,8 @@ void ShooterCore::ShootArrow()
     // Parallel to the line to the target as the shooter faces it now; the arrow flies along its forward.
     arrow->transform.SetRotation(GetTransform().GetRotation());
     arrow->transform.SetPosition(arrowSpawnPos->transform.GetPosition());
+    GameFeedback::PlayAt(GetScene(), GameSounds::kArrowLoose, arrow->transform.GetPosition(),
+                         {.pitchJitterSemitones = 1.0f});
     // A player-side arrow keeps the template's side (0: it hurts enemies).
     if (side == SupporterType::Enemy) {
         arrow->GetComponent<Bullet>()->shooter = Bullet::kShooterEnemySide;
@@ -116,6 +120,7 @@ void ShooterCore::ThrowFireBall()
     Object* ball = GetScene().Instantiate(*bullet);
     const glm::vec3 own = GetTransform().GetPosition();
     ball->transform.SetPosition(own);
+    GameFeedback::PlayAt(GetScene(), GameSounds::kFireballThrow, own, {.pitchJitterSemitones = 1.0f});
     const float distance = glm::distance(own, aim->transform.GetPosition());
     auto* fireBall = ball->GetComponent<FireBall>();
     fireBall->manager = manager;

@@ -1,8 +1,12 @@
 // The controller's march: both armies released onto the finished bridge, and the two walk switches.
+#include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <utility>
 
+#include "flow/GameFeedback.h"
 #include "flow/GameManager.h"
+#include "flow/GameSounds.h"
 #include "platform/core/Scene.h"
 #include "units/Enemy.h"
 #include "units/Player.h"
@@ -12,6 +16,11 @@ namespace {
 
 constexpr float kReleaseIntervalSeconds = 0.01f;  // about one unit per frame
 constexpr float kPopupReturnSeconds = 0.5f;
+// Each army's tread: one footstep for the whole army this often, the enemies half a step behind, so
+// the march is heard with two voices at most however many units walk.
+constexpr float kFootstepSeconds = 0.3f;
+constexpr float kEnemyFootstepPitch = 0.84f;  // about three semitones under the soldiers'
+constexpr float kFootstepJitterSemitones = 1.5f;
 
 // An exchange sort of exactly n passes, no early exit: ascending by straight-line distance to the
 // reference point, and units at equal distance keep the order the tag query gave them.
@@ -39,6 +48,40 @@ Unit* StillStanding(const Ref<Object>& entry)
     return object && !object->IsDestroyed() ? object->GetComponent<Unit>() : nullptr;
 }
 
+struct Tread {
+    glm::vec3 middle{0.0f};
+    int32_t walkers = 0;
+};
+
+// Where the walking part of an army is, and how many walk.
+template <class Unit>
+Tread TreadOf(const std::vector<Ref<Object>>& army)
+{
+    Tread tread;
+    for (const Ref<Object>& entry : army) {
+        if (const Unit* unit = StillStanding<Unit>(entry); unit && unit->isMoving && !unit->isDead) {
+            tread.middle += unit->GetObject().transform.GetPosition();
+            ++tread.walkers;
+        }
+    }
+    if (tread.walkers > 0) {
+        tread.middle /= float(tread.walkers);
+    }
+    return tread;
+}
+
+void PlayTread(Scene& scene, const Tread& tread, float pitch, float delaySeconds)
+{
+    if (tread.walkers == 0) {
+        return;
+    }
+    // A crowd treads louder than one soldier, though not twenty times louder.
+    const float gain = std::min(1.0f, 0.45f + 0.12f * std::sqrt(float(tread.walkers)));
+    GameFeedback::PlayAt(scene, GameSounds::kFootstep, tread.middle,
+                         {.gain = gain, .pitch = pitch, .delaySeconds = delaySeconds,
+                          .pitchJitterSemitones = kFootstepJitterSemitones});
+}
+
 }  // namespace
 
 Routine GameManager::MoveEnemies()
@@ -48,6 +91,8 @@ Routine GameManager::MoveEnemies()
     progressBarContainer->SetActive(false);
     GetScene().tweens.Move(*popupGameStart, popupPos, kPopupReturnSeconds, Ease::Linear);
     isEnemyStartedMoving = true;
+    GameFeedback::Play(GetScene(), GameSounds::kMarchStart);
+    StartRoutine(MarchFootsteps());
     enemyArray = GetScene().FindAllWithTag(Enemy::kTag);
     SortEnemiesBasedOnDistance();
     // Index by index over the array, not a copy: the sort is done and nothing else writes it.
@@ -70,6 +115,15 @@ Routine GameManager::MovePlayers()
             soldier->MovePlayer();
         }
         co_await Wait(kReleaseIntervalSeconds);
+    }
+}
+
+Routine GameManager::MarchFootsteps()
+{
+    while (!isGameOver) {
+        co_await Wait(kFootstepSeconds);
+        PlayTread(GetScene(), TreadOf<Player>(players), 1.0f, 0.0f);
+        PlayTread(GetScene(), TreadOf<Enemy>(enemies), kEnemyFootstepPitch, kFootstepSeconds * 0.5f);
     }
 }
 

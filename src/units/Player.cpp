@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "flow/DataManager.h"
+#include "flow/GameFeedback.h"
+#include "flow/GameSounds.h"
 #include "flow/GameManager.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Collider.h"
@@ -13,6 +15,11 @@
 #include "units/UnitBody.h"
 
 namespace bf {
+namespace {
+
+constexpr float kMeleeHitJitterSemitones = 2.0f;
+
+}  // namespace
 
 void Player::Start()
 {
@@ -107,6 +114,9 @@ void Player::OnTriggerEnter(Collider& other)
     const int32_t side = Random::Range(0, 1000);
     const int32_t lift = Random::Range(2, 4);
     DataManager::force = glm::vec3(side >= 500 ? 60.0f : -60.0f, 30.0f * float(lift), 0.0f);
+    GameFeedback::PlayAt(GetScene(), GameSounds::kMeleeHit,
+                         (touched.transform.GetPosition() + GetTransform().GetPosition()) * 0.5f,
+                         {.pitchJitterSemitones = kMeleeHitJitterSemitones});
     HitEnemy(touched.transform.GetPosition());
     enemy->HitPlayer(GetTransform().GetPosition());
 }

@@ -2,7 +2,9 @@
 
 #include <vector>
 
+#include "flow/GameFeedback.h"
 #include "flow/GameManager.h"
+#include "flow/GameSounds.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Renderer.h"
 #include "units/Ragdoll.h"
@@ -61,6 +63,8 @@ void RetireUnit(Object& unit, Object& ragdoll)
 void ReplaceWithRagdoll(GameManager& manager, Object& unit, const Object& unitBodyMesh, RagdollCarry carry,
                         glm::vec3 impulse, int32_t coinsToDrop)
 {
+    GameFeedback::PlayAt(unit.GetScene(), GameSounds::kUnitFall, unit.transform.GetPosition(),
+                         {.pitchJitterSemitones = 2.0f});
     Object& ragdoll = SpawnRagdoll(manager, unit, unitBodyMesh, carry, impulse);
     // From the unit, which is still standing: the coins scatter around where it died.
     manager.UpdateCoin(unit.transform.GetPosition(), coinsToDrop);

@@ -177,14 +177,14 @@ TEST(Analytics, AppActivationOnResumeOnlyOnceTheSocialServiceIsUp)
 {
     SceneTestContext ctx(kThreeLevels);
     ctx.Step();  // the service is asked to start; it is not up yet
-    ctx.GetScene().SetPaused(true);
-    ctx.GetScene().SetPaused(false);
+    ctx.GetScene().SetApplicationPaused(true);
+    ctx.GetScene().SetApplicationPaused(false);
     EXPECT_TRUE(ctx.Calls("social", "ActivateApp").empty());
     ctx.Step();
     ASSERT_EQ(ctx.Calls("social", "ActivateApp").size(), 1u);  // from the completion callback
-    ctx.GetScene().SetPaused(true);
+    ctx.GetScene().SetApplicationPaused(true);
     EXPECT_EQ(ctx.Calls("social", "ActivateApp").size(), 1u) << "a pause logs nothing";
-    ctx.GetScene().SetPaused(false);
+    ctx.GetScene().SetApplicationPaused(false);
     EXPECT_EQ(ctx.Calls("social", "ActivateApp").size(), 2u);
 }
 

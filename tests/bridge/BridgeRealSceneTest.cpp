@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "bridge/RealStrokes.h"
 #include "flow/GameManager.h"
+#include "platform/render/DrawnView.h"
 #include "support/SceneTestContext.h"
 
 namespace bf {
@@ -50,6 +52,43 @@ TEST(BridgeRealScene, AStrokeFromThePlayersIslandEndsInBattleWithTheEnemyEndFirs
     EXPECT_LT(glm::distance(m.points.front(), to), glm::distance(m.points.front(), from));
     EXPECT_LT(glm::distance(m.points.back(), from), glm::distance(m.points.back(), to));
     EXPECT_LT(glm::distance(drawn.front(), from), glm::distance(drawn.back(), from));
+}
+
+// The press starts the blend to the draw camera; the points laid while it runs land where the finger
+// was on the picture the player saw, not where either camera would have put them.
+TEST(BridgeRealScene, PointsLaidDuringACameraBlendLandUnderTheFinger)
+{
+    SceneTestContext::Options options;
+    options.level = 0;
+    SceneTestContext ctx(std::string(BF_CONTENT_DIR) + "/scene.json", options);
+    GameManager& m = ctx.Manager();
+    ASSERT_TRUE(ctx.StepUntil([&] { return m.camState == CameraState::Gameplay; }, 5.0f));
+    ctx.Simulate(1.0f);
+    const std::vector<glm::vec3> way = realstrokes::PlannedWay(ctx);
+    ASSERT_GE(way.size(), 2u);
+    Scene& scene = ctx.GetScene();
+    ctx.PointerDown(ctx.ScreenOf(way.front()));
+    ctx.Step();
+    int checked = 0;
+    for (int k = 1; k <= 12 && DrawnView::Of(scene)->IsBlending(); ++k) {
+        const CameraParams seen = *DrawnView::Current(scene);
+        const glm::vec2 finger = ctx.ScreenOf(realstrokes::Along(way, 0.05f * float(k)));
+        const size_t before = m.points.size();
+        ctx.PointerMove(finger);
+        ctx.Step();
+        if (m.points.size() == before) {
+            continue;
+        }
+        const glm::vec3 laid = m.points.back();
+        EXPECT_LT(glm::distance(glm::vec2(WorldToScreenPoint(seen, scene.screenSize, laid)), finger), 0.5f);
+        // Cast through the draw camera instead, the first would have landed well away from the finger.
+        const Camera* draw = m.drawCam->GetComponent<Camera>();
+        if (checked == 0) {
+            EXPECT_GT(glm::distance(glm::vec2(draw->WorldToScreenPoint(laid)), finger), 10.0f);
+        }
+        ++checked;
+    }
+    EXPECT_GE(checked, 3);
 }
 
 }  // namespace

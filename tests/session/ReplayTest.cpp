@@ -150,6 +150,7 @@ TEST(Replay, HeaderAndFramesComeBackBitForBit)
     f.screen = glm::vec2(320.0f, 480.0f);
     f.events = {{PointerAction::Down, {0.1f, 1e-7f}}, {PointerAction::Move, {-3.75f, 1234.5678f}},
                 {PointerAction::Up, {270.33333f, 0.0f}}};
+    f.appEvents = {AppEvent::AppPaused, AppEvent::PauseKey, AppEvent::FrameRateKey, AppEvent::AppResumed};
     const std::string text = r.HeaderLine() + "\n" + Replay::FrameLine(f) + "\n" + Replay::EndLine(40) + "\n";
     const auto back = Replay::Parse("r", text);
     ASSERT_TRUE(back) << back.ErrorText();
@@ -166,11 +167,95 @@ TEST(Replay, HeaderAndFramesComeBackBitForBit)
     EXPECT_EQ(g.index, 12);
     EXPECT_EQ(g.dt, f.dt);
     EXPECT_EQ(g.screen, f.screen);
+    EXPECT_EQ(g.appEvents, f.appEvents);
     ASSERT_EQ(g.events.size(), f.events.size());
     for (size_t i = 0; i < f.events.size(); ++i) {
         EXPECT_EQ(g.events[i].action, f.events[i].action);
         EXPECT_EQ(std::memcmp(&g.events[i].position, &f.events[i].position, sizeof(glm::vec2)), 0) << i;
     }
+}
+
+// The bot's recording with a pause put in mid-battle, the rest of its input moved on by the paused
+// frames: played back, it ends where the recording without the pause ends.
+TEST(Replay, ARecordedPauseReplaysToTheSameEnd)
+{
+    TempDir tmp;
+    const RunResult recorded = RunBinary("--headless --autoplay --levels 1 --seed 5 --content " + kScene +
+                                         " --data-dir " + (tmp / "played") + " --record " + (tmp / "run.replay") +
+                                         " --audio-dump " + (tmp / "played.wav"));
+    ASSERT_EQ(recorded.status, 0) << recorded.output;
+    auto replay = Replay::Load(tmp / "run.replay");
+    ASSERT_TRUE(replay) << replay.ErrorText();
+    // A second after the bot let go of its stroke, the frame with the most moves before it.
+    int64_t release = -1;
+    size_t moves = 0;
+    for (const Replay::Frame& f : replay->frames) {
+        for (const PointerEvent& e : f.events) {
+            moves += e.action == PointerAction::Move;
+            if (e.action == PointerAction::Up && moves > 20 && release < 0) {
+                release = f.index;
+            }
+        }
+    }
+    ASSERT_GE(release, 0);
+    const int64_t pauseAt = release + 60;
+    constexpr int64_t kPausedFrames = 300;
+    // Esc before game frame `pauseAt`, and again when the paused frames are over: that frame runs the
+    // game frame `pauseAt` with whatever input it had.
+    std::vector<Replay::Frame> frames;
+    Replay::Frame press;
+    press.index = pauseAt;
+    press.appEvents = {AppEvent::PauseKey};
+    Replay::Frame resume;
+    resume.index = pauseAt + kPausedFrames;
+    resume.appEvents = {AppEvent::PauseKey};
+    for (Replay::Frame f : replay->frames) {
+        if (f.index < pauseAt) {
+            frames.push_back(f);
+            continue;
+        }
+        if (press.index >= 0) {
+            frames.push_back(press);
+            press.index = -1;
+        }
+        if (f.index == pauseAt) {
+            resume.events = f.events;
+            resume.dt = f.dt;
+            resume.screen = f.screen;
+            continue;
+        }
+        if (resume.index >= 0) {
+            frames.push_back(resume);
+            resume.index = -1;
+        }
+        f.index += kPausedFrames;
+        frames.push_back(f);
+    }
+    ASSERT_GT(replay->frameCount, pauseAt + 30) << "the battle is still on when the pause comes";
+    if (press.index >= 0) {
+        frames.push_back(press);  // no input after the stroke: the rest of the run only watches
+    }
+    if (resume.index >= 0) {
+        frames.push_back(resume);
+    }
+    std::ofstream out(tmp / "paused.replay");
+    out << replay->HeaderLine() << '\n';
+    for (const Replay::Frame& f : frames) {
+        out << Replay::FrameLine(f) << '\n';
+    }
+    out << Replay::EndLine(replay->frameCount + kPausedFrames) << '\n';
+    out.close();
+
+    const RunResult replayed = RunBinary("--replay " + (tmp / "paused.replay") + " --data-dir " + (tmp / "replayed") +
+                                         " --audio-dump " + (tmp / "replayed.wav"));
+    ASSERT_EQ(replayed.status, 0) << replayed.output;
+    EXPECT_EQ(StoredValues(tmp / "replayed"), StoredValues(tmp / "played"));
+    // The paused frames made no sound, and the rest is the recorded run's, sample for sample.
+    const std::string played = ReadFile(tmp / "played.wav");
+    EXPECT_GT(played.size(), 48000u);
+    EXPECT_TRUE(ReadFile(tmp / "replayed.wav") == played);
+    EXPECT_EQ(ReadFile(tmp / ("replayed/" + std::string(SdkRecorder::kFileName))),
+              ReadFile(tmp / ("played/" + std::string(SdkRecorder::kFileName))));
 }
 
 // Every kind of damage a replay file can have is refused with the line it is on, never played.
@@ -203,6 +288,8 @@ TEST(Replay, AMalformedFileIsRefusedWithItsLine)
         {"cut short", header + "\n{\"frame\":2}\n", "r: the end line is missing"},
         {"something after the end", header + "\n{\"end\":9}\n{\"frame\":10}\n", "r: line 3: nothing may follow the end line"},
         {"unknown key", header + "\n{\"frame\":2,\"speed\":3}\n{\"end\":9}\n", "r: line 2: unknown key \"speed\""},
+        {"unknown app event", header + "\n{\"frame\":2,\"app\":[\"pause\"]}\n{\"end\":9}\n",
+         "r: line 2: app: unknown app event \"pause\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -111,4 +111,10 @@ ContentScene::ContentScene(const std::string& json, glm::vec2 screenSize)
 
 ContentScene::~ContentScene() = default;
 
+const std::vector<SoundDefinition>& ContentScene::Sounds() const
+{
+    static const std::vector<SoundDefinition> none;
+    return content ? content->Sounds() : none;
+}
+
 }  // namespace bf

@@ -9,6 +9,7 @@
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
+#include "platform/audio/SoundDefinition.h"
 #include "platform/core/Scene.h"
 
 namespace bf {
@@ -63,6 +64,7 @@ public:
     Scene scene;
     Object* Find(const std::string& path) const { return scene.FindByPath(path); }
     bool Built() const { return built; }
+    const std::vector<SoundDefinition>& Sounds() const;
 
 private:
     std::shared_ptr<SceneContent> content;

@@ -18,6 +18,7 @@ struct GameManagerProbe {
     static void StartShowFPS(GameManager& m) { m.StartRoutine(m.ShowFPS()); }
     static void StartMoveEnemies(GameManager& m) { m.StartRoutine(m.MoveEnemies()); }
     static void StartMovePlayers(GameManager& m) { m.StartRoutine(m.MovePlayers()); }
+    static void LayWalkway(GameManager& m, const std::string& targetTag) { m.LayWalkway(targetTag); }
 };
 
 }  // namespace bf

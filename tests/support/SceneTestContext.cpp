@@ -8,7 +8,7 @@
 #include "flow/GameComponents.h"
 #include "flow/GameManager.h"
 #include "platform/log/Log.h"
-#include "platform/render/Camera.h"
+#include "platform/render/DrawnView.h"
 #include "platform/storage/Settings.h"
 
 namespace bf {
@@ -84,11 +84,10 @@ void SceneTestContext::Simulate(float seconds)
 
 glm::vec2 SceneTestContext::ScreenOf(glm::vec3 world)
 {
-    Camera* camera = Camera::Main(GetScene());
-    if (!camera) {
+    if (!DrawnView::Current(GetScene())) {
         throw std::runtime_error("no main camera");
     }
-    return glm::vec2(camera->WorldToScreenPoint(world));
+    return glm::vec2(DrawnView::WorldToScreenPoint(GetScene(), world));
 }
 
 void SceneTestContext::PointerDown(glm::vec2 screen) { GetScene().input.Feed({PointerAction::Down, screen}); }

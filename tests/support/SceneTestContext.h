@@ -36,6 +36,7 @@ public:
     SceneTestContext& operator=(const SceneTestContext&) = delete;
 
     Scene& GetScene() { return session.GetScene(); }
+    GameSession& Session() { return session; }
     GameManager& Manager();
     const std::string& DataDir() const { return dataDir; }
     float Dt() const { return options.dt; }
@@ -58,7 +59,7 @@ public:
     }
     double Time() { return GetScene().time.time; }
 
-    // Through the main camera of this moment.
+    // Where the player sees it this moment: through the drawn view, which blends between cameras.
     glm::vec2 ScreenOf(glm::vec3 world);
     void PointerDown(glm::vec2 screen);
     void PointerMove(glm::vec2 screen);

@@ -5,7 +5,8 @@ import { spawnSync } from 'node:child_process';
 import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import {
-  buildDir, gameState, launchBrowser, openPage, repoDir, serveSite, waitForFirstFrame, waitForState, waitFrames,
+  buildDir, gameState, launchBrowser, openPage, repoDir, serveSite, tapButton, waitForFirstFrame, waitForState,
+  waitFrames,
 } from './support.mjs';
 
 const viewport = { width: 390, height: 844, deviceScaleFactor: 1, isMobile: true, hasTouch: true };
@@ -158,22 +159,32 @@ describe('a hidden tab', () => {
     document.dispatchEvent(new Event('visibilitychange'));
   }, hidden);
 
-  it('pauses the game at once and copies the progress out', async () => {
+  it('pauses the game behind its pause panel at once, and copies the progress out', async () => {
     const flushes = await page.evaluate(() => bridgefront.storage.flushes);
     await setHidden(true);
-    assert.equal((await gameState(page)).paused, true);
+    const hidden = await gameState(page);
+    assert.equal(hidden.paused, true);
     await page.waitForFunction((n) => bridgefront.storage.flushes > n && !bridgefront.storage.busy, {}, flushes);
+    const panel = await waitForState(page, (s) => s.pauseMenuOpen, { what: 'the pause panel' });
+    await waitFrames(page, 10);
+    assert.equal((await gameState(page)).gameTime, panel.gameTime, 'the game stands still');
   });
 
-  it('resumes when shown again, and the app hears of it', async () => {
+  it('shown again, the app hears of it and the game waits on its panel until Resume is tapped', async () => {
     const activations = () => page.evaluate(() => bridgefront.analytics.filter((a) => a.call === 'ActivateApp').length);
     const before = await activations();
     await setHidden(false);
-    assert.equal((await gameState(page)).paused, false);
+    const shown = await gameState(page);
+    assert.equal(shown.paused, false);
     assert.equal(await activations(), before + 1);
-    const first = await gameState(page);
-    await waitFrames(page, 5);
-    assert.ok((await gameState(page)).frames >= first.frames + 5);
+    await waitFrames(page, 10);
+    const waiting = await gameState(page);
+    assert.equal(waiting.pauseMenuOpen, true);
+    assert.equal(waiting.gameTime, shown.gameTime, 'still paused behind the panel');
+
+    await tapButton(page, 'PauseMenu.Resume');
+    const resumed = await waitForState(page, (s) => !s.pauseMenuOpen && s.gameTime > waiting.gameTime, { what: 'the game going on' });
+    assert.equal(resumed.paused, false);
     assert.deepEqual(page.problems, []);
   });
 });

@@ -116,6 +116,8 @@ private:
     void DrawParticles(const RenderFrame& frame, const FrameView& v);
     void DrawWorldTexts(const RenderFrame& frame, const FrameView& v);
     void DrawUi(const RenderFrame& frame, glm::ivec2 size);
+    void AppendImage(const UiImage& image, std::vector<UiVertex>* out) const;
+    void DrawImages(const std::vector<UiVertex>& vertices, const glm::mat4& matrix);
     void AppendText(const std::string& text, float fontSize, float alignment, glm::vec4 color, glm::vec4 outline,
                     float outlineWidth, const glm::mat4& placement, std::vector<TextVertex>* out) const;
     void DrawText(const std::vector<TextVertex>& vertices, const glm::mat4& matrix);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -16,8 +17,8 @@ constexpr float kUiMarginPixels = 8.0f;    // room around an image for its drop 
 
 int SpriteId(const std::string& sprite)
 {
-    static const char* const names[] = {"", "panel", "button", "bar", "circle", "coin", "hand"};
-    for (int i = 0; i < 7; ++i) {
+    static const char* const names[] = {"", "panel", "button", "bar", "circle", "coin", "hand", "gear"};
+    for (int i = 0; i < int(std::size(names)); ++i) {
         if (sprite == names[i]) {
             return i;
         }
@@ -115,46 +116,67 @@ void GlRenderer::DrawUi(const RenderFrame& frame, glm::ivec2 size)
     }
     const glm::mat4 pixels = glm::ortho(0.0f, static_cast<float>(size.x), 0.0f, static_cast<float>(size.y), -1.0f, 1.0f);
     glDisable(GL_DEPTH_TEST);
+    // In drawing order, a run of images and then a run of texts at a time: one draw call per run, and
+    // a panel drawn after a label still covers it.
+    size_t nextImage = 0;
+    size_t nextText = 0;
+    const auto imageOrder = [&] { return nextImage < frame.images.size() ? frame.images[nextImage].order : INT32_MAX; };
+    const auto textOrder = [&] { return nextText < frame.texts.size() ? frame.texts[nextText].order : INT32_MAX; };
     std::vector<UiVertex> vertices;
-    vertices.reserve(frame.images.size() * 6);
-    for (const UiImage& image : frame.images) {
-        if (!(image.size.x > 0.0f) || !(image.size.y > 0.0f) || image.color.w <= 0.0f || !(image.fillAmount > 0.0f)) {
-            continue;
-        }
-        const glm::vec2 half = image.size * 0.5f;
-        const float angle = glm::radians(image.rotationDegrees);
-        const glm::mat2 rotation(std::cos(angle), std::sin(angle), -std::sin(angle), std::cos(angle));
-        const glm::vec2 center = image.position + rotation * ((glm::vec2(0.5f) - image.pivot) * image.size);
-        const float fillLimit = image.fillAmount >= 1.0f ? 1e9f : -half.x + image.fillAmount * image.size.x;
-        const glm::vec4 params(static_cast<float>(SpriteId(image.sprite)), std::max(0.0f, image.cornerRadius),
-                               fillLimit, 0.0f);
-        const glm::vec2 m = half + glm::vec2(kUiMarginPixels);
-        const glm::vec2 locals[4] = {{-m.x, -m.y}, {m.x, -m.y}, {m.x, m.y}, {-m.x, m.y}};
-        for (int i : {0, 1, 2, 0, 2, 3}) {
-            vertices.push_back({center + rotation * locals[i], locals[i], half, image.color, params});
-        }
-    }
-    if (!vertices.empty()) {
-        glBindVertexArray(uiVao);
-        glBindBuffer(GL_ARRAY_BUFFER, uiBuffer);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(UiVertex)), vertices.data(),
-                     GL_STREAM_DRAW);
-        uiProgram.Use();
-        uiProgram.Set("uMatrix", pixels);
-        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
-        ++stats.drawCalls;
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    }
     std::vector<TextVertex> text;
-    for (const UiText& t : frame.texts) {
-        const glm::mat4 placement = glm::translate(glm::mat4(1.0f), glm::vec3(t.position, 0.0f));
-        AppendText(t.text, t.fontSize, AlignmentFactor(t.alignment), t.color, t.outlineColor, t.outlineWidth,
-                   placement, &text);
+    while (nextImage < frame.images.size() || nextText < frame.texts.size()) {
+        vertices.clear();
+        while (nextImage < frame.images.size() && imageOrder() < textOrder()) {
+            AppendImage(frame.images[nextImage++], &vertices);
+        }
+        DrawImages(vertices, pixels);
+        text.clear();
+        while (nextText < frame.texts.size() && textOrder() < imageOrder()) {
+            const UiText& t = frame.texts[nextText++];
+            const glm::mat4 placement = glm::translate(glm::mat4(1.0f), glm::vec3(t.position, 0.0f));
+            AppendText(t.text, t.fontSize, AlignmentFactor(t.alignment), t.color, t.outlineColor, t.outlineWidth,
+                       placement, &text);
+        }
+        DrawText(text, pixels);
     }
-    DrawText(text, pixels);
     glEnable(GL_DEPTH_TEST);
     EndPass("ui");
+}
+
+void GlRenderer::AppendImage(const UiImage& image, std::vector<UiVertex>* out) const
+{
+    if (!(image.size.x > 0.0f) || !(image.size.y > 0.0f) || image.color.w <= 0.0f || !(image.fillAmount > 0.0f)) {
+        return;
+    }
+    const glm::vec2 half = image.size * 0.5f;
+    const float angle = glm::radians(image.rotationDegrees);
+    const glm::mat2 rotation(std::cos(angle), std::sin(angle), -std::sin(angle), std::cos(angle));
+    const glm::vec2 center = image.position + rotation * ((glm::vec2(0.5f) - image.pivot) * image.size);
+    const float fillLimit = image.fillAmount >= 1.0f ? 1e9f : -half.x + image.fillAmount * image.size.x;
+    const glm::vec4 params(static_cast<float>(SpriteId(image.sprite)), std::max(0.0f, image.cornerRadius), fillLimit,
+                           0.0f);
+    const glm::vec2 m = half + glm::vec2(kUiMarginPixels);
+    const glm::vec2 locals[4] = {{-m.x, -m.y}, {m.x, -m.y}, {m.x, m.y}, {-m.x, m.y}};
+    for (int i : {0, 1, 2, 0, 2, 3}) {
+        out->push_back({center + rotation * locals[i], locals[i], half, image.color, params});
+    }
+}
+
+void GlRenderer::DrawImages(const std::vector<UiVertex>& vertices, const glm::mat4& matrix)
+{
+    if (vertices.empty()) {
+        return;
+    }
+    glBindVertexArray(uiVao);
+    glBindBuffer(GL_ARRAY_BUFFER, uiBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(UiVertex)), vertices.data(),
+                 GL_STREAM_DRAW);
+    uiProgram.Use();
+    uiProgram.Set("uMatrix", matrix);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+    ++stats.drawCalls;
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
 
 }  // namespace bf

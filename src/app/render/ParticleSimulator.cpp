@@ -202,6 +202,31 @@ const std::vector<std::pair<std::string, std::vector<ParticleSimulator::Layer>>>
             sparkle.spawnRadius = 0.2f;
             out.push_back({"coinSparkle", {sparkle}});
         }
+        {
+            // Where a piece of a washed-away bridge meets the water: a crown of drops and a ring of foam.
+            Layer drops;
+            drops.burst = 18;
+            drops.lifeMin = 0.45f, drops.lifeMax = 0.8f;
+            drops.speedMin = 2.2f, drops.speedMax = 4.2f;
+            drops.direction = {0, 1, 0};
+            drops.spread = 0.55f;
+            drops.gravity = 11.0f;
+            drops.sizeMin = 0.09f, drops.sizeMax = 0.16f, drops.sizeEndFactor = 0.5f;
+            drops.colorStart = {0.92f, 0.98f, 1.0f, 0.95f};
+            drops.colorEnd = {0.6f, 0.85f, 0.98f, 0.0f};
+            drops.spawnRadius = 0.25f;
+            Layer foam;
+            foam.burst = 14;
+            foam.lifeMin = 0.5f, foam.lifeMax = 0.9f;
+            foam.speedMin = 0.2f, foam.speedMax = 0.6f;
+            foam.direction = {0, 1, 0};
+            foam.spread = 0.2f;
+            foam.sizeMin = 0.22f, foam.sizeMax = 0.34f, foam.sizeEndFactor = 1.8f;
+            foam.colorStart = {1.0f, 1.0f, 1.0f, 0.8f};
+            foam.colorEnd = {0.85f, 0.95f, 1.0f, 0.0f};
+            foam.onRing = true;
+            out.push_back({"splash", {drops, foam}});
+        }
         return out;
     }();
     return presets;

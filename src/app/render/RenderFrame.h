@@ -39,10 +39,11 @@ struct UiImage {
     glm::vec4 color{1.0f};
     float fillAmount = 1.0f;     // 0..1: only the left part of the image shows (fill bars)
     // "" plain rounded rect; "panel", "button" and "bar" are rounded rects with their own shading;
-    // "circle" a disc; "coin" and "hand" are drawn pictures. Unknown names draw as plain rects.
+    // "circle" a disc; "coin", "hand" and "gear" are drawn pictures. Unknown names draw as plain rects.
     std::string sprite;
     float cornerRadius = 0.0f;   // pixels, for the rect sprites; "bar" is always a pill
     float rotationDegrees = 0.0f; // counter-clockwise about the pivot
+    int32_t order = 0;           // place in the canvas's drawing order, shared with the texts
 };
 
 struct UiText {
@@ -53,6 +54,7 @@ struct UiText {
     TextAlign alignment = TextAlign::Center;  // where the anchor sits on each line
     glm::vec4 outlineColor{0.0f, 0.0f, 0.0f, 1.0f};
     float outlineWidth = 0.0f;   // pixels; 0 = none
+    int32_t order = 0;           // place in the canvas's drawing order, shared with the images
 };
 
 struct WorldText {
@@ -90,8 +92,9 @@ struct RenderFrame {
     std::vector<DrawItem> items;
     std::vector<ParticleItem> particles;
     std::vector<WorldText> worldTexts;
-    std::vector<UiImage> images;                      // drawn in order, over the world
-    std::vector<UiText> texts;                        // drawn in order, after the images
+    // Over the world, images and texts together in rising `order`: a panel covers the labels under it.
+    std::vector<UiImage> images;
+    std::vector<UiText> texts;
 };
 
 }  // namespace bf

@@ -427,6 +427,12 @@ inline constexpr const char* kUiFragment =
     "        skin = mix(skin, ink, Cover(knuckles - outline * 0.35) * 0.8);\n"
     "        acc = Over(acc, skin, Cover(hand));\n"
     "        acc = Over(acc, vec3(0.35, 0.62, 1.0), Cover(cuff));\n"
+    "    } else if (sprite == 7) {\n"  // gear: eight teeth round a hub with a hole
+    "        float R = min(vHalf.x, vHalf.y);\n"
+    "        float r = length(p);\n"
+    "        float tooth = clamp(cos(atan(p.y, p.x) * 8.0) * 2.4, -1.0, 1.0) * 0.5 + 0.5;\n"
+    "        float d = max(r - R * mix(0.68, 0.97, tooth), R * 0.3 - r);\n"
+    "        acc = Over(acc, c, Cover(d));\n"
     "    } else {\n"
     "        acc = Over(acc, c, Cover(Box(p, vHalf, radius)));\n"
     "    }\n"

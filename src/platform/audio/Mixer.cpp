@@ -39,6 +39,8 @@ VoiceId Mixer::Play(std::shared_ptr<const SoundBuffer> sound, const PlayOptions&
     }
     voice->sound = std::move(sound);
     voice->position = 0.0;
+    voice->delaySamples = int64_t(std::llround(
+        double(ClampOr(options.delaySeconds, 0.0f, PlayOptions::kMaxDelaySeconds, 0.0f)) * kSampleRate));
     voice->rate = ClampOr(options.rate, kMinRate, kMaxRate, 1.0f);
     voice->gain = ClampOr(options.gain, 0.0f, kMaxGain, 0.0f);
     voice->pan = ClampOr(options.pan, -1.0f, 1.0f, 0.0f);
@@ -62,7 +64,8 @@ Mixer::Voice* Mixer::ClaimVoice()
         if (voice.loop || voice.sting) {
             continue;
         }
-        const double left = (double(voice.sound->SampleCount()) - voice.position) / voice.rate;
+        const double left =
+            (double(voice.sound->SampleCount()) - voice.position) / voice.rate + double(voice.delaySamples);
         if (!stealable || left < leastLeft) {
             stealable = &voice;
             leastLeft = left;
@@ -146,9 +149,30 @@ int32_t Mixer::ActiveVoiceCount() const
     return int32_t(std::count_if(voices.begin(), voices.end(), [](const Voice& v) { return v.active; }));
 }
 
-void Mixer::SetBusGain(AudioBus bus, float gain) { buses[size_t(bus)].gain = ClampOr(gain, 0.0f, kMaxGain, 0.0f); }
+void Mixer::SetBusGain(AudioBus bus, float gain)
+{
+    buses[size_t(bus)].gain = ClampOr(gain, 0.0f, kMaxGain, 0.0f);
+    SettleIfSilent(bus);
+}
 
-void Mixer::SetBusMuted(AudioBus bus, bool muted) { buses[size_t(bus)].muted = muted; }
+void Mixer::SetBusMuted(AudioBus bus, bool muted)
+{
+    buses[size_t(bus)].muted = muted;
+    SettleIfSilent(bus);
+}
+
+void Mixer::SettleIfSilent(AudioBus bus)
+{
+    // The glide is there so that what sounds does not click; with nothing sounding on the bus yet there
+    // is nothing to click, and a glide would only let a sound that was never heard (music stored off,
+    // started in the same frame) be heard for its first milliseconds.
+    Bus& b = buses[size_t(bus)];
+    const bool anyVoice = std::any_of(voices.begin(), voices.end(),
+                                      [bus](const Voice& v) { return v.active && v.bus == bus && !v.fresh; });
+    if (!anyVoice && b.residueLeft == 0.0f && b.residueRight == 0.0f) {
+        b.level = b.muted ? 0.0f : b.gain;
+    }
+}
 
 std::span<const float> Mixer::MixFrame(float frameSeconds)
 {
@@ -170,7 +194,7 @@ std::span<const float> Mixer::MixFrame(float frameSeconds)
 bool Mixer::AnyStingAudible() const
 {
     for (const Voice& voice : voices) {
-        if (voice.active && voice.sting && voice.gain > 0.0f) {
+        if (voice.active && voice.sting && voice.gain > 0.0f && voice.delaySamples == 0) {
             const Bus& bus = buses[size_t(voice.bus)];
             if (!bus.muted && bus.gain > 0.0f) {
                 return true;
@@ -182,6 +206,16 @@ bool Mixer::AnyStingAudible() const
 
 void Mixer::RenderVoice(Voice& voice, float* mix, int64_t count)
 {
+    if (voice.delaySamples > 0) {
+        // Not started yet: it takes no part in this stretch, and a cut now leaves no residue.
+        const int64_t wait = std::min(voice.delaySamples, count);
+        voice.delaySamples -= wait;
+        mix += 2 * wait;
+        count -= wait;
+        if (count == 0) {
+            return;
+        }
+    }
     const float* data = voice.sound->samples.data();
     const int64_t length = voice.sound->SampleCount();
     const double angle = (double(voice.pan) + 1.0) * std::numbers::pi / 4.0;

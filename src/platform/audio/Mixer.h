@@ -48,7 +48,8 @@ public:
 
     Mixer();
 
-    // Starts `sound` on the next block this mixer renders (this frame's, when called before MixFrame).
+    // Starts `sound` on the next block this mixer renders (this frame's, when called before MixFrame),
+    // or the options' delay after that block's first sample.
     // No voice for an empty sound, or when every voice holds a loop or a sting.
     VoiceId Play(std::shared_ptr<const SoundBuffer> sound, const PlayOptions& options = {});
     void Stop(VoiceId voice);
@@ -86,6 +87,7 @@ private:
     struct Voice {
         std::shared_ptr<const SoundBuffer> sound;
         double position = 0.0;   // in the sound's samples; fractional when the rate is not 1
+        int64_t delaySamples = 0;  // silent output samples still to come before the sound starts
         float rate = 1.0f;
         float gain = 1.0f;
         float pan = 0.0f;
@@ -114,6 +116,7 @@ private:
     Voice* ClaimVoice();
     void Cut(Voice& voice);
     void Release(Voice& voice);
+    void SettleIfSilent(AudioBus bus);
     void RenderVoice(Voice& voice, float* mix, int64_t count);
     void RenderBlock(int64_t count);
     bool AnyStingAudible() const;

@@ -12,6 +12,11 @@ struct PlayOptions {
     float rate = 1.0f;    // 0.25..4: playback speed and pitch together (2 is an octave up)
     bool loop = false;    // plays until stopped, its end joined to its start: music
     bool sting = false;   // the music bus ducks while it plays: the win and the loss
+    // 0..kMaxDelaySeconds after the start of the next block: a run of coins that landed together
+    // still chimes one after the other, each exact to its sample.
+    float delaySeconds = 0.0f;
+
+    static constexpr float kMaxDelaySeconds = 10.0f;
 };
 
 }  // namespace bf

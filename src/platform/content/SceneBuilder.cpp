@@ -302,7 +302,7 @@ bool SceneBuilder::Run()
     }
     ResolvePending(sceneRefs);
     for (auto it = doc.begin(); it != doc.end(); ++it) {
-        static const char* kSections[] = {"layers", "materials", "templates", "objects", "levels"};
+        static const char* kSections[] = {"layers", "materials", "sounds", "templates", "objects", "levels"};
         if (std::find(std::begin(kSections), std::end(kSections), it.key()) == std::end(kSections)) {
             Error(JoinPath("", it.key()), "unknown section of the scene file");
         }

@@ -6,6 +6,7 @@
 #include "platform/content/FieldReader.h"
 #include "platform/content/JsonPath.h"
 #include "platform/content/SceneBuilder.h"
+#include "platform/content/SoundReader.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Material.h"
 
@@ -91,8 +92,14 @@ Result<std::shared_ptr<SceneContent>> SceneContent::Parse(const std::string& dis
     if (!content->json.is_object()) {
         return Error{displayName, "/", "expected an object with templates, objects and levels"};
     }
-    if (Errors errors = content->ReadMaterials(); !errors.empty()) {
-        return errors;
+    Errors sectionErrors = content->ReadMaterials();
+    if (auto sounds = content->json.find("sounds"); sounds != content->json.end()) {
+        for (Error& e : ReadSounds(*sounds, displayName, content->sounds)) {
+            sectionErrors.push_back(std::move(e));
+        }
+    }
+    if (!sectionErrors.empty()) {
+        return sectionErrors;
     }
     // A trial build in a scene of its own finds every fault that a real build would meet.
     Errors errors;

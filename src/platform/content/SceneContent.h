@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/audio/SoundDefinition.h"
 #include "platform/content/ContentCheck.h"
 #include "platform/core/Result.h"
 
@@ -37,6 +38,8 @@ public:
     const nlohmann::json& Json() const { return json; }
     const std::string& FileName() const { return fileName; }
     int LevelCount() const;
+    // The "sounds" section: every effect and music loop, in the file's order of names.
+    const std::vector<SoundDefinition>& Sounds() const { return sounds; }
 
 private:
     Errors ReadMaterials();
@@ -45,6 +48,7 @@ private:
     nlohmann::json json;
     bool checks = true;
     std::map<std::string, std::shared_ptr<Material>> materials;
+    std::vector<SoundDefinition> sounds;
 };
 
 }  // namespace bf

@@ -5,12 +5,14 @@
 #include "platform/anim/AnimationSystem.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/ClipRegistry.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/content/PrimitiveShapes.h"
 #include "platform/content/ShapeRegistry.h"
 #include "platform/core/Scene.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/navigation/NavigationSystem.h"
+#include "platform/navigation/NavWalkableBox.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/CylinderCollider.h"
@@ -19,6 +21,7 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/Camera.h"
+#include "platform/render/DrawnView.h"
 #include "platform/render/Environment.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/ParticleEffect.h"
@@ -94,6 +97,7 @@ void RegisterPlatformComponents()
     ComponentRegistry::Register<RigidBody>();
     ComponentRegistry::Register<Joint>();
     ComponentRegistry::Register<NavMeshAgent>();
+    ComponentRegistry::Register<NavWalkableBox>();
     ComponentRegistry::Register(MeshFilter::kTypeName, {[] { return std::make_unique<MeshFilter>(); }, LoadShape, {}});
 }
 
@@ -103,6 +107,9 @@ void InstallSceneSystems(Scene& scene)
     scene.AddSystem(std::make_unique<PhysicsSystem>());
     scene.AddSystem(std::make_unique<NavigationSystem>());
     scene.AddSystem(std::make_unique<AnimationSystem>());
+    // After the animators: it follows whichever camera the frame left active.
+    scene.AddSystem(std::make_unique<DrawnView>());
+    scene.AddSystem(std::make_unique<AudioSystem>(scene));  // last: mixes what every other part asked for
 }
 
 }  // namespace bf

@@ -226,6 +226,11 @@ std::vector<Object*> Scene::Roots() const
 
 void Scene::RunFrame(float deltaSeconds)
 {
+    paused = pauseAsked;
+    if (paused) {
+        RunPausedFrame();
+        return;
+    }
     if (time.frameCount > 0) {
         time.time += lastDeltaTime;
     }
@@ -252,6 +257,26 @@ void Scene::RunFrame(float deltaSeconds)
     FlushDestroyed();  // last: everything above may still see this frame's dead
     if (pendingLoad >= 0) {
         PerformLoad(std::exchange(pendingLoad, -1));
+    }
+    for (auto& s : systems) {
+        s->EndFrame(*this);  // after every hook of the frame, the load's included: what the frame made
+    }
+}
+
+void Scene::RunPausedFrame()
+{
+    // Nothing that keeps the game's time runs: the clock, the frame count, routines, tweens and the
+    // systems' fixed and late steps all stay where they were, so a resumed game cannot tell it paused.
+    input.BeginFrame();  // the panel's clicks are this frame's; nothing carries over to the resumed game
+    for (auto& s : systems) {
+        s->PausedUpdate(*this);
+    }
+    FlushDestroyed();  // what a panel's control destroyed; delayed destructions wait with the clock
+    if (pendingLoad >= 0) {
+        PerformLoad(std::exchange(pendingLoad, -1));
+    }
+    for (auto& s : systems) {
+        s->EndFrame(*this);
     }
 }
 
@@ -481,7 +506,7 @@ void Scene::OnComponentAdded(Component& component)
     }
 }
 
-void Scene::SetPaused(bool paused)
+void Scene::SetApplicationPaused(bool paused)
 {
     for (const auto& o : objects) {
         if (!o->ActiveInHierarchy()) {

@@ -64,7 +64,21 @@ public:
     bool Build(int buildIndex);
     int LoadCount() const { return loadCount; }
 
-    void SetPaused(bool paused);
+    // The app's pause hook (the window losing focus, a browser tab hidden): every active behaviour's
+    // OnApplicationPause, at once.
+    void SetApplicationPaused(bool paused);
+
+    // Freezes the game from the next frame on, until Resume: the clock, the behaviours, routines,
+    // tweens, physics, navigation and animation all stand still and lose nothing, while the UI still
+    // takes clicks (a pause panel's buttons). Asked for inside a frame, either takes effect when the
+    // next frame begins, so no frame runs half frozen; Resume then goes on exactly where the game
+    // stood.
+    void Pause() { pauseAsked = true; }
+    void Resume() { pauseAsked = false; }
+    // Whether this frame is frozen (or, between frames, the last one was).
+    bool IsPaused() const { return paused; }
+    // Whether the next frame will be.
+    bool IsPauseAsked() const { return pauseAsked; }
 
     // While building, objects are created without hooks; EndBuild wakes what is active, in order.
     void BeginBuild();
@@ -102,6 +116,7 @@ private:
         double due = 0.0;
     };
 
+    void RunPausedFrame();
     void StartNewBehaviours();
     void UpdateBehaviours();
     void ResumeRoutines();
@@ -125,6 +140,8 @@ private:
     int loadCount = 0;
     int building = 0;
     float lastDeltaTime = 0.0f;
+    bool paused = false;
+    bool pauseAsked = false;
 };
 
 }  // namespace bf

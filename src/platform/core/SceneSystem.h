@@ -14,6 +14,10 @@ public:
     virtual void EarlyUpdate(Scene& scene) {}
     virtual void FixedUpdate(Scene& scene, float deltaTime) {}
     virtual void LateUpdate(Scene& scene, float deltaTime) {}
+    // Last in every frame, paused or not, after the destructions and a scene load.
+    virtual void EndFrame(Scene& scene) {}
+    // In place of all the other phases while the scene is paused: what must still answer (the UI).
+    virtual void PausedUpdate(Scene& scene) {}
     // The scene is about to be rebuilt; objects that survive the load are still there.
     virtual void OnUnload(Scene& scene) {}
     // A component started or stopped taking part in the scene, right after its own OnActivate or

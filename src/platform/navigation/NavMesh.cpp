@@ -257,4 +257,25 @@ std::optional<glm::vec3> NavMesh::FindNearestPoint(const glm::vec3& point, const
     return glm::vec3(nearest[0], nearest[1], nearest[2]);
 }
 
+bool NavMesh::Connects(const glm::vec3& from, const glm::vec3& to, const glm::vec3& halfExtents) const
+{
+    dtQueryFilter filter;
+    const float extents[3] = {halfExtents.x, halfExtents.y, halfExtents.z};
+    const float a[3] = {from.x, from.y, from.z};
+    const float b[3] = {to.x, to.y, to.z};
+    float nearest[3];
+    dtPolyRef start = 0;
+    dtPolyRef goal = 0;
+    if (dtStatusFailed(query->findNearestPoly(a, extents, &filter, &start, nearest)) || start == 0 ||
+        dtStatusFailed(query->findNearestPoly(b, extents, &filter, &goal, nearest)) || goal == 0) {
+        return false;
+    }
+    constexpr int kMaxPath = 1024;
+    dtPolyRef path[kMaxPath];
+    int count = 0;
+    const dtStatus status = query->findPath(start, goal, a, b, &filter, path, &count, kMaxPath);
+    // A partial path ends wherever it got closest to the goal; only one that reaches it connects.
+    return dtStatusSucceed(status) && !(status & DT_PARTIAL_RESULT) && count > 0 && path[count - 1] == goal;
+}
+
 }  // namespace bf

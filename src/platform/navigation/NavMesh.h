@@ -26,6 +26,9 @@ public:
 
     // The nearest point on the mesh among polygons within halfExtents of point.
     std::optional<glm::vec3> FindNearestPoint(const glm::vec3& point, const glm::vec3& halfExtents) const;
+    // Whether an agent can walk all the way between the polygons nearest the two points (each within
+    // halfExtents of its point), not merely to the point nearest the goal that it can reach.
+    bool Connects(const glm::vec3& from, const glm::vec3& to, const glm::vec3& halfExtents) const;
     int PolygonCount() const { return polygonCount; }
     const NavMeshSettings& GetSettings() const { return settings; }
     dtNavMesh* GetDetourMesh() const { return mesh; }

@@ -19,11 +19,13 @@ public:
     float radius = 0.5f;
     float height = 2.0f;
     float stoppingDistance = 0.0f;
+    float separationWeight = 2.0f;  // how hard it keeps its distance from other agents
 
     NavMeshAgent() = default;
     NavMeshAgent(const NavMeshAgent& other)
         : ComponentOf(other), speed(other.speed), acceleration(other.acceleration), angularSpeed(other.angularSpeed),
-          radius(other.radius), height(other.height), stoppingDistance(other.stoppingDistance)
+          radius(other.radius), height(other.height), stoppingDistance(other.stoppingDistance),
+          separationWeight(other.separationWeight)
     {
     }
 
@@ -35,6 +37,7 @@ public:
         v("radius", radius);
         v("height", height);
         v("stoppingDistance", stoppingDistance);
+        v("separationWeight", separationWeight);
     }
 
     bool SetDestination(glm::vec3 target);

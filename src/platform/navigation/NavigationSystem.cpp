@@ -5,6 +5,7 @@
 #include "platform/core/Scene.h"
 #include "platform/log/Log.h"
 #include "platform/navigation/NavGeometry.h"
+#include "platform/navigation/NavWalkableBox.h"
 #include "platform/navigation/RotateTowards.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CylinderCollider.h"
@@ -32,11 +33,19 @@ void NavigationSystem::Bake(Scene& s)
         if (o->IsDestroyed() || !o->ActiveInHierarchy()) {
             continue;  // ground destroyed this frame is not the ground being shown
         }
+        const glm::mat4 world = o->transform.LocalToWorld();
+        for (const NavWalkableBox* box : o->GetComponents<NavWalkableBox>()) {
+            if (box->IsActiveAndEnabled()) {
+                geometry.AddBox(world, box->size, box->center);
+            }
+        }
+        if (o->layer >= 0 && o->layer < 32 && (excludedLayers & (1u << uint32_t(o->layer))) != 0) {
+            continue;
+        }
         for (Collider* c : o->GetComponents<Collider>()) {
             if (!c->walkable || !c->IsActiveAndEnabled()) {
                 continue;
             }
-            const glm::mat4 world = o->transform.LocalToWorld();
             if (auto* box = dynamic_cast<BoxCollider*>(c)) {
                 geometry.AddBox(world, box->size, box->center);
             } else if (auto* cylinder = dynamic_cast<CylinderCollider*>(c)) {
@@ -92,6 +101,7 @@ void NavigationSystem::Place(NavMeshAgent& agent)
     params.height = agent.height;
     params.maxSpeed = agent.speed;
     params.maxAcceleration = agent.acceleration;
+    params.separationWeight = agent.separationWeight;
     const glm::vec3 position = agent.GetTransform().GetPosition();
     agent.agentId = crowd->AddAgent(position, params);
     if (agent.agentId.IsNone()) {
@@ -218,18 +228,39 @@ void NavigationSystem::OnUnload(Scene&)
     crowd.reset();
     mesh.reset();
     dirty = true;
+    excludedLayers = 0;
 }
+
+void NavigationSystem::SetExcludedLayers(uint32_t mask)
+{
+    if (mask != excludedLayers) {
+        excludedLayers = mask;
+        MarkDirty();
+    }
+}
+
+namespace {
+
+bool ShapesTheMesh(Component& component)
+{
+    if (auto* collider = dynamic_cast<Collider*>(&component)) {
+        return collider->walkable;
+    }
+    return dynamic_cast<NavWalkableBox*>(&component) != nullptr;
+}
+
+}  // namespace
 
 void NavigationSystem::OnComponentActivated(Scene&, Component& component)
 {
-    if (auto* collider = dynamic_cast<Collider*>(&component); collider && collider->walkable) {
+    if (ShapesTheMesh(component)) {
         MarkDirty();
     }
 }
 
 void NavigationSystem::OnComponentDeactivated(Scene&, Component& component)
 {
-    if (auto* collider = dynamic_cast<Collider*>(&component); collider && collider->walkable) {
+    if (ShapesTheMesh(component)) {
         MarkDirty();
     }
 }

@@ -24,6 +24,11 @@ public:
     static NavMeshSettings DefaultSettings();
 
     void MarkDirty() { dirty = true; }
+    // Walkable colliders on these layers stay out of the bakes from now on (ground shown but not to be
+    // walked, such as the shallows once a walkway is laid across them); the next bake takes it in. A
+    // scene load clears it.
+    void SetExcludedLayers(uint32_t mask);
+    uint32_t ExcludedLayers() const { return excludedLayers; }
     // Bakes now if the walkable set changed; returns whether a mesh is there.
     bool EnsureMesh(Scene& scene);
     const NavMesh* Mesh() const { return mesh.get(); }
@@ -51,6 +56,7 @@ private:
     std::vector<Ref<NavMeshAgent>> agents;
     Scene* scene = nullptr;
     bool dirty = true;
+    uint32_t excludedLayers = 0;
     int bakeCount = 0;
     std::string lastError;
 };

@@ -6,7 +6,8 @@ namespace bf {
 
 class Scene;
 
-// A camera object's lens. The main camera is the camera of the first active camera object.
+// A camera object's lens. The main camera is the camera of the first active camera object; what the
+// screen shows follows it through the DrawnView, which blends from one main camera to the next.
 class Camera final : public ComponentOf<Camera> {
 public:
     static constexpr const char* kTypeName = "Camera";
@@ -14,12 +15,16 @@ public:
     float fieldOfView = 60.0f;  // vertical, degrees
     float nearClip = 0.3f;
     float farClip = 1000.0f;
+    float blendInSeconds = 0.0f;   // the drawn view's blend when this camera becomes the main one; 0 cuts
+    float blendOutSeconds = 0.0f;  // at least this long when it stops being the main one
 
     void Fields(FieldVisitor& v) override
     {
         v("fieldOfView", fieldOfView);
         v("nearClip", nearClip);
         v("farClip", farClip);
+        v("blendInSeconds", blendInSeconds);
+        v("blendOutSeconds", blendOutSeconds);
     }
 
     static Camera* Main(const Scene& scene);

@@ -11,7 +11,7 @@ class ParticleEffect final : public ComponentOf<ParticleEffect> {
 public:
     static constexpr const char* kTypeName = "ParticleEffect";
 
-    std::string preset;  // "blood", "drip", "explosion", "fireRange", "win", "drawSpark", "fireTrail", ...
+    std::string preset;  // "blood", "drip", "explosion", "fireRange", "win", "drawSpark", "fireTrail", "splash", ...
     float scale = 1.0f;
 
     void Fields(FieldVisitor& v) override

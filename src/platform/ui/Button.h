@@ -24,9 +24,16 @@ public:
     }
 
     using Action = std::function<void(Scene&)>;
+    // An operation that needs to know which control was pressed: one of many alike (a settings row).
+    using ControlAction = std::function<void(Button& pressed)>;
     static void RegisterAction(const std::string& name, Action action);
+    static void RegisterControlAction(const std::string& name, ControlAction action);
     static bool HasAction(const std::string& name);
+    // Runs a scene operation by name; false when none of that name is registered (a control action
+    // cannot run without its control).
     static bool Invoke(Scene& scene, const std::string& name);
+    // Runs what a click on this button asks for; false when nothing is bound to its onClick.
+    bool Click();
 };
 
 }  // namespace bf

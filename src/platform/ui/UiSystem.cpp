@@ -87,7 +87,7 @@ void UiSystem::EarlyUpdate(Scene& scene)
         if (released && pressed.Get() == released) {
             const std::string action = released->onClick;
             pressed = nullptr;
-            if (!action.empty() && !Button::Invoke(scene, action)) {
+            if (!action.empty() && !released->Click()) {
                 Log::Warning("button bound to unknown operation " + action);
             }
         }
@@ -96,5 +96,11 @@ void UiSystem::EarlyUpdate(Scene& scene)
 }
 
 void UiSystem::LateUpdate(Scene& scene, float) { Layout(scene, false); }
+
+void UiSystem::PausedUpdate(Scene& scene)
+{
+    EarlyUpdate(scene);
+    Layout(scene, false);  // what a click showed is laid out before it is drawn
+}
 
 }  // namespace bf

@@ -11,6 +11,8 @@ class UiSystem final : public SceneSystem {
 public:
     void EarlyUpdate(Scene& scene) override;
     void LateUpdate(Scene& scene, float deltaTime) override;
+    // A paused game's panel still takes clicks and follows the window's size.
+    void PausedUpdate(Scene& scene) override;
 
     // The topmost active, interactable button under a window point, if any.
     static Button* ButtonAt(const Scene& scene, glm::vec2 point);

@@ -47,6 +47,26 @@ TEST(MixerBus, MutedBusIsSilentWhileTheOtherPlays)
     }
 }
 
+TEST(MixerBus, BusMutedBeforeItsFirstSoundNeverSoundsAtAll)
+{
+    // Music stored off, started in the same frame it is muted in: not one sample of it may be heard.
+    for (const bool playFirst : {false, true}) {
+        SCOPED_TRACE(playFirst ? "played, then muted, before the block" : "muted, then played");
+        Mixer mixer;
+        if (!playFirst) {
+            mixer.SetBusMuted(AudioBus::Music, true);
+        }
+        mixer.Play(Constant(0.5f, 10.0), {.bus = AudioBus::Music, .loop = true});
+        if (playFirst) {
+            mixer.SetBusMuted(AudioBus::Music, true);
+        }
+        EXPECT_EQ(Peak(MixSeconds(mixer, 0.2)), 0.0f);
+        mixer.SetBusMuted(AudioBus::Music, false);
+        const std::vector<float> back = MixSeconds(mixer, 0.1);
+        EXPECT_LT(MaxStep(Channel(back, 0)), 1.5f * 0.5f / float(kBusRampSamples)) << "comes in along the ramp";
+    }
+}
+
 TEST(MixerBus, UnmutedLoopResumesWhereItIsNowNotWhereItWentOff)
 {
     auto ramp = std::make_shared<SoundBuffer>();

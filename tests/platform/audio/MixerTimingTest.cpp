@@ -88,6 +88,39 @@ TEST(MixerTiming, AnHourOfUnevenFramesDoesNotDrift)
     EXPECT_EQ(total, mixer.RenderedSamples());
 }
 
+TEST(MixerTiming, DelayedSoundStartsOnItsOwnSampleAcrossBlocks)
+{
+    const auto tone = Constant(0.5f, 0.2);
+    // Within the first block, on a block's edge, and several blocks on.
+    for (float delay : {0.0f, 0.004f, 1.0f / 60.0f, 0.1f, 0.2537f}) {
+        SCOPED_TRACE("delay " + std::to_string(delay));
+        Mixer mixer;
+        MixSeconds(mixer, 0.05);
+        const int64_t asked = mixer.RenderedSamples();
+        ASSERT_FALSE(mixer.Play(tone, {.delaySeconds = delay}).IsNone());
+        const std::vector<float> all = MixSeconds(mixer, 0.6);
+        const int64_t expected = int64_t(std::llround(double(delay) * kRate));
+        EXPECT_EQ(FirstSounding(all), expected) << "block began at sample " << asked;
+        // Whole: it lasts its full length after the wait.
+        int64_t sounding = 0;
+        for (size_t i = 0; i < all.size(); i += 2) {
+            sounding += all[i] != 0.0f ? 1 : 0;
+        }
+        EXPECT_EQ(sounding, tone->SampleCount());
+    }
+}
+
+TEST(MixerTiming, WaitingStingDoesNotDuckTheMusicYet)
+{
+    Mixer mixer;
+    mixer.Play(Constant(0.2f, 10.0), {.bus = AudioBus::Music, .loop = true});
+    mixer.Play(Constant(0.2f, 0.5), {.sting = true, .delaySeconds = 0.5f});
+    MixSeconds(mixer, 0.4);
+    EXPECT_EQ(mixer.MusicDuckLevel(), 1.0f) << "nothing to make room for before the sting sounds";
+    MixSeconds(mixer, 0.3);
+    EXPECT_LT(mixer.MusicDuckLevel(), 1.0f);
+}
+
 TEST(MixerTiming, PauseRendersNothingAndLosesNoPosition)
 {
     // A ramp: each sample's value says how far into the sound it is.

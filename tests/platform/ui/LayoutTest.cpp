@@ -113,5 +113,29 @@ TEST(LayoutWithReferenceSize, ScalesSizesAndOffsetsByTheFittedReference)
     }
 }
 
+TEST_F(Layout, AControlActionLearnsWhichOfItsButtonsWasPressed)
+{
+    ContentScene rows(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "objects": [
+        {"name": "A", "components": [{"type": "UIRect", "anchor": [0.5, 0.7], "size": [200, 80]},
+                                     {"type": "Button", "onClick": "Test.Row"}]},
+        {"name": "B", "components": [{"type": "UIRect", "anchor": [0.5, 0.3], "size": [200, 80]},
+                                     {"type": "Button", "onClick": "Test.Row"}]}]}]})");
+    ASSERT_TRUE(rows.Built());
+    std::vector<std::string> pressed;
+    Button::RegisterControlAction("Test.Row", [&](Button& b) { pressed.push_back(b.GetObject().name); });
+    Scene& s = rows.scene;
+    s.RunFrame(0.02f);
+    for (const char* path : {"/Canvas/B", "/Canvas/A"}) {
+        const glm::vec4 r = rows.Find(path)->GetComponent<UIRect>()->ScreenRect();
+        const glm::vec2 centre(r.x + r.z / 2, r.y + r.w / 2);
+        s.input.Feed({PointerAction::Down, centre});
+        s.RunFrame(0.02f);
+        s.input.Feed({PointerAction::Up, centre});
+        s.RunFrame(0.02f);
+    }
+    EXPECT_EQ(pressed, (std::vector<std::string>{"B", "A"}));
+    EXPECT_FALSE(Button::Invoke(s, "Test.Row")) << "not without a control to name";
+}
+
 }  // namespace
 }  // namespace bf
