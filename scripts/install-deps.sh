@@ -10,6 +10,7 @@ packages=(
   nlohmann-json3-dev libsqlite3-dev libstb-dev fonts-dejavu-core libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri
+  clang libfuzzer-14-dev
 )
 
 missing=()

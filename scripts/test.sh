@@ -6,7 +6,10 @@
 #                   headless Chromium (tests/web/), which also compare it with build/'s game.
 #   3. build-asan/  AddressSanitizer and UndefinedBehaviorSanitizer: the suite without the window tests
 #                   (Mesa's software GL would need leak suppressions of its own).
-# SANITIZE=0 scripts/test.sh skips the sanitizer pass, WEB=0 the browser build and its tests.
+#   4. build-fuzz/  the loaders' libFuzzer targets (clang, ASan, UBSan), about 20 s each, the three at once
+#                   (scripts/fuzz.sh); any crash, hang or sanitizer report fails the run.
+# SANITIZE=0 scripts/test.sh skips the sanitizer pass, WEB=0 the browser build and its tests, FUZZ=0
+# the fuzz targets.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="$(nproc 2>/dev/null || echo 2)"
@@ -76,4 +79,8 @@ if [ "${SANITIZE:-1}" != "0" ]; then
     -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DBF_SANITIZE=ON -DBF_BUILD_BENCH=OFF
   (cd "$root/build-asan" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --output-on-failure -j "$jobs" --timeout 900 -LE window)
+fi
+
+if [ "${FUZZ:-1}" != "0" ]; then
+  "$root/scripts/fuzz.sh" 20
 fi

@@ -15,11 +15,13 @@
 #include "platform/content/SceneContent.h"
 #include "platform/content/SceneSetup.h"
 #include "session/GameFiles.h"
+#include "session/OptionValues.h"
 
 namespace bf {
 namespace {
 
 constexpr int kExitContentError = 2;
+constexpr int kExitBadOption = 2;
 
 int ValidateContent(const AppOptions& options)
 {
@@ -42,20 +44,21 @@ int ValidateContent(const AppOptions& options)
 std::optional<int> ParseCommandLine(const std::vector<std::string>& args, AppOptions& options, std::ostream& out,
                                     std::ostream& err)
 {
+    // The values that must be numbers are taken as text and read by the session's own readers, the
+    // ones a page's URL query goes through too, so every fault is one short line naming the flag.
+    std::string frames, dt, seed, level, levels, width, height;
     CLI::App cli{"Bridgefront: draw a bridge between two islands and lead your army across."};
     cli.add_flag("--headless", options.headless, "Run without a window (tests, bots, benchmarks)");
-    cli.add_option("--frames", options.frames, "Run this many frames, then exit")->check(CLI::NonNegativeNumber);
-    cli.add_option("--dt", options.dt, "Fixed frame time in seconds for headless runs")
-        ->check(CLI::Range(1e-4, 0.1));
-    cli.add_option("--seed", options.seed, "Seed of the random generator (default: the clock)");
+    cli.add_option("--frames", frames, "Run this many frames (at most 10000000), then exit");
+    cli.add_option("--dt", dt, "Fixed frame time in seconds for headless runs (0.0001 to 0.1)");
+    cli.add_option("--seed", seed, "Seed of the random generator (default: the clock)");
     cli.add_option("--data-dir", options.dataDir, "Folder of settings.db and analytics.jsonl");
-    cli.add_option("--level", options.level, "Show the level at this index (0 is the first) instead of the stored progress");
+    cli.add_option("--level", level, "Show the level at this index (0 is the first) instead of the stored progress");
     cli.add_option("--content", options.content, "Scene file to play (default: content/scene.json)");
     cli.add_flag("--autoplay", options.autoplay, "Let the bot play through pointer input");
     cli.add_flag("--probe-crossings", options.probeCrossings,
                  "With --autoplay: first draw a straight stroke across each obstacle of a level (each must be washed away)");
-    cli.add_option("--levels", options.levels, "With --autoplay: stop once this many levels are won")
-        ->check(CLI::PositiveNumber);
+    cli.add_option("--levels", levels, "With --autoplay: stop once this many levels are won");
     cli.add_option("--record", options.record, "Write the seed and every frame's pointer input to FILE");
     cli.add_option("--replay", options.replay, "Play back a recording headless");
     cli.add_option("--screenshot", options.screenshot, "Write the window's image as PNG after the last frame");
@@ -68,8 +71,8 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& args, AppOpt
                    "Write what the mixer played to FILE, a 16-bit WAV, and the sounds asked for to its name with .events.jsonl");
     cli.add_option("--render-sounds", options.renderSounds,
                    "Render every sound of the scene file to DIR/NAME.wav and print its length and peak");
-    cli.add_option("--width", options.width, "Window width in pixels")->check(CLI::Range(64, 8192));
-    cli.add_option("--height", options.height, "Window height in pixels")->check(CLI::Range(64, 8192));
+    cli.add_option("--width", width, "Window width in pixels (64 to 8192)");
+    cli.add_option("--height", height, "Window height in pixels (64 to 8192)");
     std::vector<const char*> argv;
     for (const std::string& arg : args) {
         argv.push_back(arg.c_str());
@@ -78,6 +81,31 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& args, AppOpt
         cli.parse(int(argv.size()), argv.data());
     } catch (const CLI::ParseError& e) {
         return cli.exit(e, out, err);
+    }
+    Errors faults;
+    auto read = [&](CLI::Option* given, auto parse, auto& into) {
+        if (given->count() == 0) {
+            return;
+        }
+        auto value = parse();
+        if (value) {
+            into = *value;
+        } else {
+            faults.push_back(value.GetErrors().front());
+        }
+    };
+    read(cli.get_option("--frames"), [&] { return OptionValues::Frames(frames); }, options.frames);
+    read(cli.get_option("--dt"), [&] { return OptionValues::FrameSeconds(dt); }, options.dt);
+    read(cli.get_option("--seed"), [&] { return OptionValues::Seed(seed); }, options.seed);
+    read(cli.get_option("--level"), [&] { return OptionValues::Level(level); }, options.level);
+    read(cli.get_option("--levels"), [&] { return OptionValues::LevelsToWin(levels); }, options.levels);
+    read(cli.get_option("--width"), [&] { return OptionValues::WindowPixels(width, "--width"); }, options.width);
+    read(cli.get_option("--height"), [&] { return OptionValues::WindowPixels(height, "--height"); }, options.height);
+    if (!faults.empty()) {
+        for (const Error& fault : faults) {
+            err << "bridgefront: " << fault.ToString() << '\n';
+        }
+        return kExitBadOption;
     }
     options.validate = validate->count() > 0;
     return std::nullopt;

@@ -1,5 +1,6 @@
 #include "app/HeadlessRuns.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "platform/sdk/SdkRecorder.h"
 #include "platform/storage/Settings.h"
 #include "session/GameSession.h"
+#include "session/OptionValues.h"
 #include "session/Replay.h"
 #include "session/ReplayRecorder.h"
 
@@ -98,8 +100,9 @@ int RunHeadlessPlay(const AppOptions& options)
         bot.emplace(a);
         bot->onAttempt = [](const AttemptRecord& r) { std::cout << r.Describe() << std::endl; };
     }
+    // A bot run stops within the frames a replay may have, so that its recording plays back.
     const int64_t limit = options.frames >= 0 ? options.frames
-                          : bot              ? int64_t(kMaxBotSeconds / double(dt))
+                          : bot              ? std::min(int64_t(kMaxBotSeconds / double(dt)), OptionValues::kMaxFrames)
                                              : kPlainHeadlessFrames;
     Scene& scene = session.GetScene();
     for (int64_t i = 0; i < limit && !(bot && bot->Done()); ++i) {
@@ -122,6 +125,8 @@ int RunHeadlessPlay(const AppOptions& options)
         recorder.RecordFrame(dt, screen, scene.input.FrameEvents(), session.FrameAppEvents());
         dump.WriteFrame();
     }
+    // The run ends as the app would close: what is still on its way to the counter is stored.
+    session.Send(AppEvent::AppPaused);
     for (const Result<void>& closed : {recorder.Close(), dump.Close()}) {
         if (!closed) {
             std::cerr << "bridgefront: " << closed.ErrorText();
@@ -149,26 +154,47 @@ int RunReplay(const AppOptions& options)
         return Fail(replay);
     }
     // The same content, byte for byte, or the run would go elsewhere.
-    const std::string content = options.content.empty() ? replay->content : options.content;
-    const Result<std::string> fingerprint = Replay::ContentFingerprint(content);
-    if (!fingerprint) {
-        return Fail(options.replay + ": the recorded scene file " + content + " cannot be read (use --content)");
-    }
-    if (*fingerprint != replay->contentHash) {
-        return Fail(options.replay + ": recorded with another scene file than " + content + " (fingerprint " +
-                    replay->contentHash + ", this one " + *fingerprint + ")");
+    std::string content = options.content;
+    if (content.empty()) {
+        const Result<std::string> found = replay->FindContent(options.replay);
+        if (!found) {
+            return Fail(found);
+        }
+        content = *found;
+    } else {
+        const Result<std::string> fingerprint = Replay::ContentFingerprint(content);
+        if (!fingerprint) {
+            return Fail(options.replay + ": the scene file " + content + " cannot be read");
+        }
+        if (*fingerprint != replay->contentHash) {
+            return Fail(options.replay + ": recorded with another scene file than " + content + " (fingerprint " +
+                        replay->contentHash + ", this one " + *fingerprint + ")");
+        }
     }
 
     // A fresh data folder, so that the stored state at the end is the run's alone; the player's own
     // progress is never touched.
     std::string dataDir = options.dataDir;
     namespace fs = std::filesystem;
+    // A folder made here for the replay goes again if the replay cannot start in it.
+    struct OwnFolder {
+        std::string path;
+        bool keep = false;
+        ~OwnFolder()
+        {
+            std::error_code ec;
+            if (!path.empty() && !keep) {
+                fs::remove_all(path, ec);
+            }
+        }
+    } own;
     if (dataDir.empty()) {
         std::string pattern = (fs::temp_directory_path() / "bridgefront-replay-XXXXXX").string();
         if (!mkdtemp(pattern.data())) {
             return Fail("cannot make a data folder for the replay in " + fs::temp_directory_path().string());
         }
         dataDir = pattern;
+        own.path = pattern;
     } else {
         std::error_code ec;
         for (const char* file : {Settings::kFileName, SdkRecorder::kFileName}) {
@@ -194,6 +220,7 @@ int RunReplay(const AppOptions& options)
     if (!StartSession(session, s)) {
         return kExitBadInput;
     }
+    own.keep = true;  // the run's stored state is there to be looked at
     Log::SetEchoToStderr(false);
     AudioDump dump;
     if (const Result<void> dumping = OpenDump(dump, options, session); !dumping) {
@@ -222,6 +249,8 @@ int RunReplay(const AppOptions& options)
     if (const Result<void> closed = dump.Close(); !closed) {
         return Fail(closed);
     }
+    // As the recorded run ended.
+    session.Send(AppEvent::AppPaused);
     std::cout << "replay: " << replay->frameCount << " frames played; data folder " << dataDir << std::endl;
     return 0;
 }

@@ -11,6 +11,7 @@
 #include "app/AudioDump.h"
 #include "app/FrameLoop.h"
 #include "app/Png.h"
+#include "app/PrimaryPointer.h"
 #include "app/SceneRenderer.h"
 #include "app/Window.h"
 #include "app/render/GlRenderer.h"
@@ -30,39 +31,6 @@ namespace bf {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// The first pointer that goes down is the primary one until it comes up: a second finger on the
-// glass does not steal the drawing.
-class PrimaryPointer {
-public:
-    void Handle(const WindowEvent& e, Input& input)
-    {
-        switch (e.type) {
-        case WindowEvent::Type::PointerDown:
-            if (primary < 0 && (e.button == 1 || e.pointerId > 0)) {
-                primary = e.pointerId;
-                input.Feed({PointerAction::Down, e.position});
-            }
-            break;
-        case WindowEvent::Type::PointerUp:
-            if (e.pointerId == primary) {
-                primary = -1;
-                input.Feed({PointerAction::Up, e.position});
-            }
-            break;
-        case WindowEvent::Type::PointerMove:
-            if (primary < 0 ? e.pointerId == 0 : e.pointerId == primary) {
-                input.Feed({PointerAction::Move, e.position});
-            }
-            break;
-        default:
-            break;
-        }
-    }
-
-private:
-    int primary = -1;
-};
 
 // The level, the coins and where a person would touch, in window pixels with the origin at the bottom
 // left, as the bot sees them too.
@@ -229,8 +197,14 @@ public:
 
         const glm::ivec2 size = window.FramebufferSize();
         scene->screenSize = glm::vec2(size);
-        renderer.Render(sceneRenderer.Describe(*scene, dt), size);
         const bool lastFrame = options.frames >= 0 && frame + 1 == options.frames;
+        // A scene loaded at the end of this frame starts in the next one: until then the window keeps
+        // the last picture rather than show the new scene unstarted.
+        if (!session.ReadyToDraw() && !(lastFrame && !options.screenshot.empty())) {
+            ++frame;
+            return true;
+        }
+        renderer.Render(sceneRenderer.Describe(*scene, dt), size);
         if (lastFrame && !options.screenshot.empty()) {
             if (const Result<void> written = WritePng(options.screenshot, size.x, size.y, renderer.ReadPixels(size));
                 !written) {
@@ -246,6 +220,9 @@ public:
 
     int Finish() override
     {
+        // Leaving: coins on their way to the counter are stored before the window goes, even after a
+        // pause, as the game runs on behind an unfocused window.
+        session.Send(AppEvent::AppPaused);
         for (const Result<void>& closed : {recorder.Close(), dump.Close()}) {
             if (!closed) {
                 std::cerr << "bridgefront: " << closed.ErrorText();

@@ -13,6 +13,7 @@ public:
     static constexpr float kLieSeconds = 1.0f;
 
     Ref<GameManager> manager;  // looked up when the wait ends
+    bool isCredited = false;   // counted early, as the scene was left before its flight ended
 
     void Start() override;
 

@@ -25,6 +25,10 @@ public:
     static inline int32_t level = 0;
 
     static constexpr int32_t kMaxArmyLevel = int32_t(soldiersInArmyLevel.size()) - 1;
+    // The ranges stored values are brought into on load, and at which the counters stop: the level
+    // label shows level + 1, which must still be a 32-bit number.
+    static constexpr int32_t kMaxLevel = 2147483646;
+    static constexpr int32_t kMaxCoinInHand = 2147483647;
 
     // Back to the values of a fresh process (tests start each scenario from here).
     static void ResetForNewProcess();

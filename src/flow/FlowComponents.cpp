@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "flow/Coin.h"
 #include "flow/GameComponents.h"
@@ -56,6 +58,10 @@ void CheckLevel(const ContentCheck& check, const Object& root)
     } else if (level->drawLength <= 0) {
         check.Error(check.PathOf(*level) + "/drawLength",
                     "a level's drawLength must be positive, found " + std::to_string(level->drawLength));
+    } else if (level->drawLength > Level::kMaxDrawLength) {
+        check.Error(check.PathOf(*level) + "/drawLength", "a level's drawLength may be at most " +
+                                                              std::to_string(Level::kMaxDrawLength) + ", found " +
+                                                              std::to_string(level->drawLength));
     }
 
     std::vector<const Object*> players;
@@ -87,9 +93,20 @@ void CheckLevel(const ContentCheck& check, const Object& root)
 void CheckController(const ContentCheck& check)
 {
     std::vector<const Object*> tagged;
+    std::vector<const GameManager*> controllers;
     for (const auto& o : check.scene.Objects()) {
         if (o->tag == GameManager::kTag && o->ActiveInHierarchy()) {
             tagged.push_back(o.get());
+        }
+        if (const GameManager* m = o->GetComponent<GameManager>()) {
+            controllers.push_back(m);
+        }
+    }
+    // A second controller anywhere, even on a template cloned later, would run the level start again
+    // with none of its fields set.
+    for (const GameManager* m : controllers) {
+        if (m->GetObject().tag != GameManager::kTag || m->GetObject().IsTemplate() || !m->GetObject().ActiveInHierarchy()) {
+            check.Error(check.PathOf(*m), "a GameManager belongs only on the one active object tagged \"GameManager\"");
         }
     }
     if (tagged.empty()) {
@@ -148,6 +165,7 @@ void CheckController(const ContentCheck& check)
         {"handEndPos", bool(m.handEndPos)},
         {"canvas", bool(m.canvas)},
         {"coinUI", bool(m.coinUI)},
+        {"progressBarContainer", bool(m.progressBarContainer)},
     };
     for (const auto& [name, set] : hud) {
         if (!set) {
@@ -160,6 +178,9 @@ void CheckController(const ContentCheck& check)
 
     if (m.levels.empty()) {
         check.Error(field("levels"), "the controller needs at least one level");
+    } else if (m.levels.size() > size_t(Level::kMaxLevels)) {
+        check.Error(field("levels"), "at most " + std::to_string(Level::kMaxLevels) + " levels, found " +
+                                         std::to_string(m.levels.size()));
     }
     for (size_t i = 0; i < m.levels.size(); ++i) {
         const std::string path = field("levels") + "/" + std::to_string(i);
@@ -167,6 +188,36 @@ void CheckController(const ContentCheck& check)
             CheckLevel(check, *root);
         } else {
             check.Error(path, "a level must name an object");
+        }
+    }
+}
+
+// Where behaviours may stand: each is written for one object of its own kind, and some end the object
+// they are on.
+void CheckBehaviourPlacement(const ContentCheck& check)
+{
+    const Object* coinTemplate = nullptr;
+    for (const auto& o : check.scene.Objects()) {
+        if (const GameManager* m = o->GetComponent<GameManager>(); m && !o->IsTemplate()) {
+            coinTemplate = m->coinPrefab.Get();
+        }
+    }
+    for (const auto& o : check.scene.Objects()) {
+        // Every lookup finds the first of a type: a second one would run with nothing of its own set.
+        std::vector<std::string> seen;
+        for (const auto& c : o->Components()) {
+            if (!dynamic_cast<const Behaviour*>(c.get())) {
+                continue;
+            }
+            if (std::find(seen.begin(), seen.end(), c->TypeName()) != seen.end()) {
+                check.Error(check.PathOf(*c), std::string("a second ") + c->TypeName() + " on one object");
+            }
+            seen.emplace_back(c->TypeName());
+        }
+        // A coin hands its own object to the counter a second after it starts.
+        if (const Coin* coin = o->GetComponent<Coin>(); coin && o.get() != coinTemplate) {
+            check.Error(check.PathOf(*coin), "a Coin belongs only on the controller's coin template (coinPrefab): it "
+                                             "takes its object to the counter");
         }
     }
 }
@@ -263,6 +314,7 @@ void RegisterFlowComponents()
         checksAdded = true;
         SceneContent::AddCheck(CheckController);
         SceneContent::AddCheck(CheckPauseMenu);
+        SceneContent::AddCheck(CheckBehaviourPlacement);
     }
 }
 

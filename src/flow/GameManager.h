@@ -163,6 +163,11 @@ public:
     void MoveCoinTowardsUI(Object& obj);
     void UpdateCoin();
     void UpgradeArmy();
+    // Every coin of the scene, lying or in flight, that is not counted yet is counted and stored now:
+    // the scene is about to be left (a restart, the app hidden or closing). Each counts once; its
+    // flight still ends on the counter, without counting again.
+    void CreditCoinsInPlay();
+    void OnApplicationPause(bool paused) override;
 
     // The frame-rate read-out, shown while the player's setting is on (flow/GameManagerFlow.cpp).
     void ShowFrameRate(bool shown);
@@ -201,7 +206,11 @@ private:
     Routine ShowLevelSuccessPanel();
     Routine ShowLevelFailPanel();
 
+    // Coins and upgrades (flow/GameManagerFlow.cpp).
+    bool TakeCoinFlight(const Ref<Object>& image);
+
     // Tutorial, popups and HUD (flow/GameManagerFlow.cpp).
+    void ShowSaveWarning();
     Routine ShowTutorial();
     Routine ShowPopup();
     Routine ShowFPS();
@@ -214,6 +223,9 @@ private:
     bool PlankCrossesWater(glm::vec3 from, glm::vec3 to, glm::vec3* wet) const;
     void DiscardDrawing(DrawingFailure reason, const std::string& where = "");
     void LayWalkway(const std::string& targetTag);
+    // Run-time state of the hardened flow, not authored.
+    bool isLevelFromProgress = true;      // the level shown came from the stored progress
+    std::vector<Ref<Object>> coinFlights;  // flying coin images whose coin is not yet counted
 
     // The march (units/GameManagerMarch.cpp).
     Routine MoveEnemies();

@@ -2,9 +2,11 @@
 // cameras, win and loss, restart; coins and upgrades; the tutorial, the start popup and the HUD.
 #include <algorithm>
 #include <charconv>
+#include <limits>
 #include <optional>
 #include <string>
 
+#include "flow/Coin.h"
 #include "flow/DataManager.h"
 #include "flow/GameFeedback.h"
 #include "flow/GameManager.h"
@@ -22,6 +24,8 @@
 #include "platform/render/DrawnView.h"
 #include "platform/storage/Settings.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UIRect.h"
 
 namespace bf {
 namespace {
@@ -76,6 +80,39 @@ std::optional<int32_t> ParseDecimal(const std::string& text)
     return value;
 }
 
+// Counters stop at their top instead of wrapping round to a negative balance or level.
+int32_t SaturatingAdd(int32_t value, int32_t add, int32_t top)
+{
+    return value >= top - add ? top : value + add;
+}
+
+// A stored value outside its range (a damaged or hand-edited store) is brought into it, with a line
+// in the log; a value inside it is kept exactly as read.
+int32_t StoredInRange(const char* key, int32_t stored, int32_t lo, int32_t hi)
+{
+    const int32_t kept = std::clamp(stored, lo, hi);
+    if (kept != stored) {
+        Log::Warning(std::string("settings: stored ") + key + " " + std::to_string(stored) + " is outside " +
+                     std::to_string(lo) + " to " + std::to_string(hi) + "; using " + std::to_string(kept));
+    }
+    return kept;
+}
+
+// A run that shows a level other than the stored progress (the command line's level, or the
+// content's levelToLoad) plays a level from anywhere in the campaign: its win or its army must never
+// take a player's stored progress back.
+void StoreProgress(const char* key, int32_t value, bool fromProgress)
+{
+    Settings& settings = Settings::Instance();
+    if (!fromProgress && settings.HasKey(key) && settings.GetInt(key) > value) {
+        return;
+    }
+    settings.SetInt(key, value);
+}
+
+constexpr const char* kSaveWarningName = "SaveWarning";
+const glm::vec4 kSaveWarningColor{1.0f, 0.82f, 0.3f, 1.0f};
+
 }  // namespace
 
 // ---- Stored progress ----------------------------------------------------------------------------
@@ -84,29 +121,24 @@ void GameManager::LoadData()
 {
     Settings& settings = Settings::Instance();
     if (settings.HasKey(kArmyLevelKey)) {
-        const int32_t stored = settings.GetInt(kArmyLevelKey);
         // Both tables end at army level 9; a value from outside them would index past their ends.
-        DataManager::armyLevel = std::clamp(stored, 0, DataManager::kMaxArmyLevel);
-        if (DataManager::armyLevel != stored) {
-            Log::Warning("settings: stored ArmyLevel " + std::to_string(stored) + " is outside 0 to " +
-                         std::to_string(DataManager::kMaxArmyLevel) + "; using " +
-                         std::to_string(DataManager::armyLevel));
-        }
+        DataManager::armyLevel =
+            StoredInRange(kArmyLevelKey, settings.GetInt(kArmyLevelKey), 0, DataManager::kMaxArmyLevel);
     }
     if (settings.HasKey(kCoinInHandKey)) {
-        DataManager::coinInHand = settings.GetInt(kCoinInHandKey);
+        DataManager::coinInHand =
+            StoredInRange(kCoinInHandKey, settings.GetInt(kCoinInHandKey), 0, DataManager::kMaxCoinInHand);
     }
     SaveData();
 }
 
 void GameManager::SaveData()
 {
-    Settings& settings = Settings::Instance();
-    settings.SetInt(kArmyLevelKey, DataManager::armyLevel);
-    settings.SetInt(kCoinInHandKey, DataManager::coinInHand);
+    StoreProgress(kArmyLevelKey, DataManager::armyLevel, isLevelFromProgress);
+    Settings::Instance().SetInt(kCoinInHandKey, DataManager::coinInHand);
 }
 
-void GameManager::SaveLevel() { Settings::Instance().SetInt(kLevelKey, DataManager::level); }
+void GameManager::SaveLevel() { StoreProgress(kLevelKey, DataManager::level, isLevelFromProgress); }
 
 // ---- Level flow ---------------------------------------------------------------------------------
 
@@ -114,6 +146,10 @@ void GameManager::Start()
 {
     Scene& scene = GetScene();
     scene.time.targetFrameRate = kTargetFramesPerSecond;
+    // Known before anything is stored: a run that shows a level of its own choosing keeps its hands
+    // off the stored progress.
+    const int32_t authoredIndex = isLoadLevel ? -1 : ParseDecimal(levelToLoad).value_or(-1);
+    isLevelFromProgress = authoredIndex < 0 || authoredIndex >= int32_t(levels.size());
     LoadData();
     frontFaceMesh = scene.Instantiate(*meshPrefab);
     backFaceMesh = scene.Instantiate(*meshPrefab);
@@ -121,8 +157,8 @@ void GameManager::Start()
     DataManager::coinsInLevel = 0;
     if (isLoadLevel) {
         LoadLevel();
-    } else if (const auto index = ParseDecimal(levelToLoad); index && *index >= 0 && *index < int32_t(levels.size())) {
-        ShowLevel(*index);
+    } else if (!isLevelFromProgress) {
+        ShowLevel(authoredIndex);
     } else {
         Log::Warning("GameManager: levelToLoad \"" + levelToLoad + "\" is not a level index (0 to " +
                      std::to_string(int32_t(levels.size()) - 1) + "); showing the stored progress instead");
@@ -130,6 +166,7 @@ void GameManager::Start()
     }
     UpdateSoldierPurchasePopup();
     UpdateCoin();
+    ShowSaveWarning();
     StartRoutine(ShowPopup());
     StartRoutine(ChangeToGameplayCam());
     StartRoutine(ShowTutorial());
@@ -147,11 +184,10 @@ void GameManager::LoadLevel()
     const int32_t levelCount = int32_t(levels.size());
     int32_t index = 0;
     if (settings.HasKey(kLevelKey)) {
-        DataManager::level = settings.GetInt(kLevelKey);
+        DataManager::level = StoredInRange(kLevelKey, settings.GetInt(kLevelKey), 0, DataManager::kMaxLevel);
         index = DataManager::level;
-        // Past the last level a random one is played while the counter keeps counting. A negative
-        // stored counter (a damaged store) is no index either and is treated the same way.
-        if (index < 0 || index >= levelCount) {
+        // Past the last level a random one is played while the counter keeps counting.
+        if (index >= levelCount) {
             index = Random::Range(0, levelCount);
         }
     } else {
@@ -159,7 +195,7 @@ void GameManager::LoadLevel()
         settings.SetInt(kLevelKey, 0);
     }
     if (DataManager::isLevelRestarting) {
-        ++DataManager::attempt;
+        DataManager::attempt = SaturatingAdd(DataManager::attempt, 1, std::numeric_limits<int32_t>::max());
         // The lost level object comes back, whatever the stored counter would choose now.
         ShowLevel(DataManager::activeLevel);
         if (LevelReporter* analytics = Analytics()) {
@@ -242,7 +278,7 @@ void GameManager::CheckGameStatus()
         return;
     }
     isGameOver = true;
-    ++DataManager::level;
+    DataManager::level = SaturatingAdd(DataManager::level, 1, DataManager::kMaxLevel);
     SaveLevel();
     DataManager::isLevelRestarting = false;
     levelSuccessVFX->SetActive(true);
@@ -294,9 +330,20 @@ void GameManager::PlayerReachedTarget()
 
 void GameManager::RestartGame()
 {
+    // Coins still lying or flying when the player moves on were earned: they count before the scene
+    // goes, or the reload would drop them.
+    CreditCoinsInPlay();
     // Unload and load of build index 0 both finish at the end of this frame; DataManager and the
     // objects marked to survive loads carry over.
     GetScene().LoadScene(0);
+}
+
+void GameManager::OnApplicationPause(bool paused)
+{
+    // Hidden or closing, the app may never come back: what the player has earned is stored now.
+    if (paused) {
+        CreditCoinsInPlay();
+    }
 }
 
 void GameManager::StartGame()
@@ -335,22 +382,64 @@ void GameManager::MoveCoinTowardsUI(Object& obj)
     if (DrawnView::Current(scene)) {
         image->transform.SetPosition(DrawnView::WorldToScreenPoint(scene, obj.transform.GetPosition()));
     }
+    const Coin* coin = obj.GetComponent<Coin>();
+    const bool credited = coin && coin->isCredited;
     scene.Destroy(&obj);
     const Ref<GameManager> self = this;
     const Ref<Object> objImage = image;
-    // A coin counts when its flight ends, never earlier: until then it cannot be spent.
+    if (!credited) {
+        coinFlights.push_back(objImage);
+    }
+    // A coin counts when its flight ends, never earlier (until then it cannot be spent), unless the
+    // scene was left first and counted it then.
     scene.tweens.Move(*image, coinUI->transform.GetPosition(), kCoinFlightSeconds, Tweens::kDefaultEase, [self, objImage] {
-        ++DataManager::coinInHand;
+        GameManager* manager = self.Get();
+        const bool counts = !manager || manager->TakeCoinFlight(objImage);
+        if (counts) {
+            DataManager::coinInHand = SaturatingAdd(DataManager::coinInHand, 1, DataManager::kMaxCoinInHand);
+        }
         --DataManager::coinsInLevel;
-        if (GameManager* manager = self.Get()) {
+        if (manager) {
             manager->UpdateCoin();
         }
-        Settings::Instance().SetInt(kCoinInHandKey, DataManager::coinInHand);
+        if (counts) {
+            Settings::Instance().SetInt(kCoinInHandKey, DataManager::coinInHand);
+        }
         if (Object* o = objImage.Get()) {
             GameFeedback::CoinLanded(o->GetScene(), o->transform.GetPosition());
             o->GetScene().Destroy(o);
         }
     });
+}
+
+bool GameManager::TakeCoinFlight(const Ref<Object>& image)
+{
+    const auto it = std::find(coinFlights.begin(), coinFlights.end(), image);
+    if (it == coinFlights.end()) {
+        return false;
+    }
+    coinFlights.erase(it);
+    return true;
+}
+
+void GameManager::CreditCoinsInPlay()
+{
+    int32_t count = int32_t(coinFlights.size());
+    coinFlights.clear();
+    for (const auto& object : GetScene().Objects()) {
+        Coin* coin = object->GetComponent<Coin>();
+        // A coin handed to its flight this frame is already on its way out and counted as a flight.
+        if (coin && !coin->isCredited && !object->IsTemplate() && !object->IsDestroyed()) {
+            coin->isCredited = true;
+            ++count;
+        }
+    }
+    if (count == 0) {
+        return;
+    }
+    DataManager::coinInHand = SaturatingAdd(DataManager::coinInHand, count, DataManager::kMaxCoinInHand);
+    UpdateCoin();
+    Settings::Instance().SetInt(kCoinInHandKey, DataManager::coinInHand);
 }
 
 void GameManager::UpdateCoin() { txtCoinInHand->text = std::to_string(DataManager::coinInHand); }
@@ -397,6 +486,30 @@ void GameManager::UpgradeArmy()
 }
 
 // ---- Tutorial, popups and HUD -------------------------------------------------------------------
+
+void GameManager::ShowSaveWarning()
+{
+    // The one message the game shows of its own: a player whose progress is not being kept must not
+    // find out only when it is gone.
+    const std::string& notice = Settings::Instance().Notice();
+    if (notice.empty()) {
+        return;
+    }
+    // Under the draw-length bar, clear of the islands and of the start popup. Made inactive and shown
+    // once placed: an element is laid out the moment it shows.
+    Object* label = GetScene().CreateObject(kSaveWarningName, canvas.Get());
+    label->SetActive(false);
+    UIRect* rect = label->AddComponent<UIRect>();
+    rect->anchor = glm::vec3(0.5f, 1.0f, 0.0f);
+    rect->pivot = glm::vec3(0.5f, 1.0f, 0.0f);
+    rect->offset = glm::vec3(0.0f, -128.0f, 0.0f);
+    rect->size = glm::vec3(520.0f, 28.0f, 0.0f);
+    Text* text = label->AddComponent<Text>();
+    text->text = notice;
+    text->fontSize = 18.0f;
+    text->color = kSaveWarningColor;
+    label->SetActive(true);
+}
 
 Routine GameManager::ShowTutorial()
 {

@@ -9,6 +9,9 @@ namespace bf {
 class Level final : public BehaviourOf<Level> {
 public:
     static constexpr const char* kTypeName = "Level";
+    // Bounds of the content: every level is built at each start before all but one are dropped.
+    static constexpr int32_t kMaxLevels = 2000;
+    static constexpr int32_t kMaxDrawLength = 1000;
 
     int32_t drawLength = 30;  // world units of bridge path
 

@@ -1,5 +1,7 @@
 #include "session/GameSession.h"
 
+#include <filesystem>
+
 #include "flow/GameComponents.h"
 #include "flow/GameManager.h"
 #include "flow/PauseMenu.h"
@@ -7,18 +9,54 @@
 #include "platform/content/SceneContent.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/content/SceneSetup.h"
+#include "platform/log/Log.h"
 #include "platform/random/Random.h"
 #include "platform/sdk/SdkRecorder.h"
 #include "platform/storage/Settings.h"
 #include "session/GameFiles.h"
 
 namespace bf {
+namespace {
+
+constexpr const char* kNoFolderNotice = "Progress is not being saved: no folder to save in";
+
+}  // namespace
 
 GameManager* GameSession::Manager() const
 {
     Object* object = scene->FindWithTag(GameManager::kTag);
     return object ? object->GetComponent<GameManager>() : nullptr;
 }
+
+Result<void> GameSession::OpenDataFolder()
+{
+    const bool chosen = !options.dataDir.empty();
+    const std::string dataDir = chosen ? options.dataDir : DefaultDataDir();
+    // A damaged or busy settings file is no failure (the store deals with it); a folder that cannot
+    // hold the files is. A folder the player named is then an error before the game starts; only the
+    // default folder falls back, to a store in memory, and the player is told on screen.
+    Result<void> opened = Settings::Instance().Open(dataDir);
+    if (opened) {
+        opened = SdkRecorder::SetDataDir(dataDir);
+    }
+    if (opened) {
+        return {};
+    }
+    const Error& fault = opened.GetErrors().front();
+    const std::string reason =
+        (fault.file == dataDir ? "" : std::filesystem::path(fault.file).filename().string() + " ") + fault.message;
+    if (chosen) {
+        Settings::Instance().OpenInMemory();
+        (void)SdkRecorder::SetDataDir("");
+        return Error{"", "--data-dir " + dataDir, "cannot hold the game's data: " + reason};
+    }
+    Log::Warning("data: " + dataDir + ": cannot hold the game's data: " + reason + "; playing without saving progress");
+    Settings::Instance().OpenInMemory(kNoFolderNotice);
+    (void)SdkRecorder::SetDataDir("");
+    return {};
+}
+
+bool GameSession::ReadyToDraw() const { return scene && scene->HasStartedSinceBuild(); }
 
 Result<void> GameSession::Start(const SessionOptions& opts)
 {
@@ -38,13 +76,9 @@ Result<void> GameSession::Start(const SessionOptions& opts)
                          std::to_string(content->LevelCount() - 1) + ")"};
     }
 
-    const std::string dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
-    // A bad settings file is moved aside and the game starts from defaults; only having no store at
-    // all stops it.
-    if (Result<void> opened = Settings::Instance().Open(dataDir); !opened) {
+    if (Result<void> opened = OpenDataFolder(); !opened) {
         return opened;
     }
-    SdkRecorder::SetDataDir(dataDir);
     Random::Seed(options.seed);
 
     scene = std::make_unique<Scene>();
@@ -85,6 +119,9 @@ void GameSession::Step(float deltaSeconds)
 
 void GameSession::Send(AppEvent event)
 {
+    if (!scene) {
+        return;  // a session that did not start has nothing to pause
+    }
     pendingAppEvents.push_back(event);
     switch (event) {
     case AppEvent::PauseKey:

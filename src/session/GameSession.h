@@ -29,7 +29,7 @@ struct SessionOptions {
 // all start the game through this, so they all run the same game.
 class GameSession {
 public:
-    // Fails with the content's faults or a bad --level.
+    // Fails with the content's faults, a bad --level or a --data-dir that cannot hold the data.
     Result<void> Start(const SessionOptions& options);
 
     Scene& GetScene() { return *scene; }
@@ -41,12 +41,19 @@ public:
     void Step(float deltaSeconds);
 
     // Acts on an app event now, between frames, and keeps it for the next frame's record. The browser
-    // build sends AppPaused when its page is hidden, the desktop when the window loses focus.
+    // build sends AppPaused when its page is hidden, the desktop when the window loses focus or
+    // closes: the behaviours hear of it through their pause hook and store what the player has earned.
     void Send(AppEvent event);
     // The app events the last Step took, for the recorder.
     const std::vector<AppEvent>& FrameAppEvents() const { return frameAppEvents; }
 
+    // False between a scene load and the first frame of the new scene: a scene that has not started
+    // yet shows its HUD as authored over an empty sea, so the app draws nothing new then.
+    bool ReadyToDraw() const;
+
 private:
+    Result<void> OpenDataFolder();
+
     SessionOptions options;
     std::shared_ptr<SceneContent> content;
     std::unique_ptr<Scene> scene;

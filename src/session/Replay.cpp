@@ -2,13 +2,17 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
+#include <filesystem>
+#include <functional>
 #include <limits>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/content/JsonReader.h"
+#include "platform/core/RegularFile.h"
 #include "platform/storage/Settings.h"
+#include "session/GameFiles.h"
+#include "session/OptionValues.h"
 
 namespace bf {
 namespace {
@@ -20,7 +24,12 @@ using nlohmann::json;
 constexpr const char* kStoredKeys[] = {"level",        "CoinInHand", "ArmyLevel", "SoundEffects",
                                        "Music",        "Vibration",  "ShowFPS"};
 
-constexpr int64_t kMaxFrames = int64_t(1) << 40;
+constexpr int64_t kMaxFrames = OptionValues::kMaxFrames;
+// Every frame line is kept in memory for the run: hours of a finger on the glass fit, and a hostile
+// file costs a few hundred megabytes at most.
+constexpr size_t kMaxFileBytes = size_t(64) << 20;
+// A frame line holds a few pointer events; thousands of them in one frame are no finger's.
+constexpr size_t kMaxLineBytes = 64 * 1024;
 // A window's frame may stall for longer than the engine counts (it caps a frame at 0.1 s itself), so a
 // recording holds whatever frame time the run was stepped with.
 constexpr double kMinFrameSeconds = 1e-6;
@@ -211,27 +220,61 @@ private:
 
 Result<Replay> Replay::Load(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return Error{path, "", "cannot be read"};
+    Result<RegularFile> opened = RegularFile::Open(path);
+    if (!opened) {
+        return std::move(opened).GetErrors();
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return Parse(path, text.str());
+    RegularFile& file = *opened;
+    if (file.Size() > kMaxFileBytes) {
+        return Error{path, "", "too large for a recording (at most " + std::to_string(kMaxFileBytes >> 20) + " MiB)"};
+    }
+    // Line by line, so that what the file holds costs no more memory than its longest line.
+    return ParseLines(path, [&file](std::string& line) { return file.ReadLine(line, kMaxLineBytes); });
 }
 
 Result<Replay> Replay::Parse(const std::string& name, const std::string& text)
 {
+    size_t at = 0;
+    return ParseLines(name, [&](std::string& line) {
+        if (at >= text.size()) {
+            return RegularFile::LineStatus::End;
+        }
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        if (end - at > kMaxLineBytes) {
+            return RegularFile::LineStatus::TooLong;
+        }
+        line.assign(text, at, end - at);
+        at = end + 1;
+        return RegularFile::LineStatus::Line;
+    });
+}
+
+Result<Replay> Replay::ParseLines(const std::string& name, const std::function<RegularFile::LineStatus(std::string&)>& next)
+{
     Replay r;
-    std::istringstream lines(text);
     std::string line;
-    int lineNumber = 0;
+    int64_t lineNumber = 0;
     bool header = false;
     bool ended = false;
     int64_t previous = -1;
     LineReader reader;
-    while (reader.Ok() && std::getline(lines, line)) {
+    while (reader.Ok()) {
+        const RegularFile::LineStatus status = next(line);
+        if (status == RegularFile::LineStatus::End) {
+            break;
+        }
         ++lineNumber;
+        if (status == RegularFile::LineStatus::TooLong) {
+            reader.Fail("longer than " + std::to_string(kMaxLineBytes / 1024) + " KiB: not a line of a recording");
+            break;
+        }
+        if (status == RegularFile::LineStatus::Failed) {
+            reader.Fail("cannot be read");
+            break;
+        }
         if (line.find_first_not_of(" \t\r") == std::string::npos) {
             continue;
         }
@@ -239,11 +282,14 @@ Result<Replay> Replay::Parse(const std::string& name, const std::string& text)
             reader.Fail("nothing may follow the end line");
             break;
         }
-        // Not throwing: a number beyond a double is refused like any other damage.
-        const json j = json::parse(line, nullptr, false);
-        if (j.is_discarded()) {
+        // Bounded and not throwing: a number beyond a double is refused like any other damage.
+        const Result<json> parsed = JsonReader::Parse(line, {8, 4096});
+        if (!parsed) {
             reader.Fail("not a line of JSON");
-        } else if (!header) {
+            break;
+        }
+        const json& j = *parsed;
+        if (!header) {
             reader.ReadHeader(j, r);
             header = true;
         } else if (!j.is_object()) {
@@ -251,7 +297,7 @@ Result<Replay> Replay::Parse(const std::string& name, const std::string& text)
         } else if (j.contains("end")) {
             reader.RejectUnknownKeys(j, {"end"});
             if (!j["end"].is_number_integer() || j["end"].get<int64_t>() < 0 || j["end"].get<int64_t>() > kMaxFrames) {
-                reader.Fail("end: expected the number of frames");
+                reader.Fail("end: expected the number of frames, at most " + std::to_string(kMaxFrames));
             } else {
                 r.frameCount = j["end"].get<int64_t>();
                 if (previous >= r.frameCount) {
@@ -325,19 +371,53 @@ std::string Replay::EndLine(int64_t frameCount) { return "{\"end\":" + std::to_s
 
 Result<std::string> Replay::ContentFingerprint(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return Error{path, "", "cannot be read"};
+    Result<RegularFile> opened = RegularFile::Open(path);
+    if (!opened) {
+        return std::move(opened).GetErrors();
     }
     uint64_t hash = 1469598103934665603ull;
-    char c;
-    while (in.get(c)) {
-        hash ^= uint64_t(uint8_t(c));
-        hash *= 1099511628211ull;
-    }
+    char chunk[64 * 1024];
+    size_t got = 0;
+    do {
+        if (!opened->Read(chunk, sizeof chunk, got)) {
+            return Error{path, "", "cannot be read"};
+        }
+        for (size_t i = 0; i < got; ++i) {
+            hash ^= uint64_t(uint8_t(chunk[i]));
+            hash *= 1099511628211ull;
+        }
+    } while (got == sizeof chunk);
     char buffer[17];
     std::snprintf(buffer, sizeof buffer, "%016llx", static_cast<unsigned long long>(hash));
     return std::string(buffer);
+}
+
+Result<std::string> Replay::FindContent(const std::string& replayPath) const
+{
+    namespace fs = std::filesystem;
+    // Recordings name their scene file by its absolute path; older ones by a path relative to where
+    // they were made. Whichever candidate has the recorded fingerprint is the scene.
+    std::vector<std::string> candidates{content};
+    if (fs::path(content).is_relative()) {
+        const fs::path besideReplay = fs::path(replayPath).parent_path() / content;
+        candidates.push_back(besideReplay.lexically_normal().string());
+    }
+    // A recording of the game's own scene plays wherever the game is, even once its checkout moved.
+    candidates.push_back(DefaultScenePath());
+    for (const std::string& candidate : candidates) {
+        if (candidate.empty()) {
+            continue;
+        }
+        if (const Result<std::string> fingerprint = ContentFingerprint(candidate); fingerprint && *fingerprint == contentHash) {
+            return candidate;
+        }
+    }
+    const Result<std::string> recorded = ContentFingerprint(content);
+    if (!recorded) {
+        return Error{replayPath, "", "the recorded scene file " + content + " cannot be read (use --content)"};
+    }
+    return Error{replayPath, "", "recorded with another scene file than " + content + " (fingerprint " + contentHash +
+                                     ", this one " + *recorded + ")"};
 }
 
 std::map<std::string, int32_t> Replay::StoredSettings()

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -8,13 +9,14 @@
 #include <glm/glm.hpp>
 
 #include "platform/core/Result.h"
+#include "platform/core/RegularFile.h"
 #include "platform/input/Input.h"
 #include "session/AppEvent.h"
 
 namespace bf {
 
 // A recorded run: everything that decides how the game goes besides the program itself. The seed, the
-// frame time, the screen size, the content (by path and fingerprint), the stored settings at the start
+// frame time, the screen size, the content (by absolute path and fingerprint), the stored settings at the start
 // and every frame's pointer input. Played back in a fresh data folder it ends in the same state.
 //
 // The file is JSON lines: a header, one line per frame that had pointer input (or a frame time or
@@ -48,8 +50,15 @@ public:
     int64_t frameCount = 0;
 
     // Reads and checks a recording; a fault names the file and its line ("run.replay: line 3: ...").
+    // The file is read line by line, a line and the whole file each within a bound, and it may ask for
+    // no more frames than a run may have (OptionValues::kMaxFrames).
     static Result<Replay> Load(const std::string& path);
     static Result<Replay> Parse(const std::string& name, const std::string& text);
+
+    // The scene file this recording was made with: the recorded path (absolute since recordings began
+    // writing it so), else that path taken beside the recording, else the game's own scene file,
+    // whichever has the recorded fingerprint.
+    Result<std::string> FindContent(const std::string& replayPath) const;
 
     std::string HeaderLine() const;
     static std::string FrameLine(const Frame& frame);
@@ -60,6 +69,10 @@ public:
     // The stored settings a run starts from, as far as the game uses them.
     static std::map<std::string, int32_t> StoredSettings();
     static void RestoreSettings(const std::map<std::string, int32_t>& settings);
+
+private:
+    static Result<Replay> ParseLines(const std::string& name,
+                                     const std::function<RegularFile::LineStatus(std::string&)>& next);
 };
 
 }  // namespace bf

@@ -1,5 +1,7 @@
 #include "session/ReplayRecorder.h"
 
+#include <filesystem>
+
 #include "session/GameFiles.h"
 #include "session/GameSession.h"
 
@@ -19,7 +21,11 @@ Result<void> ReplayRecorder::Open(const std::string& file, const GameSession& se
     header.dt = dt;
     header.screen = s.screenSize;
     header.level = s.level;
-    header.content = s.contentPath.empty() ? DefaultScenePath() : s.contentPath;
+    // Absolute, so that the recording plays back from any folder.
+    std::error_code ec;
+    const std::string scene = s.contentPath.empty() ? DefaultScenePath() : s.contentPath;
+    const std::filesystem::path absolute = std::filesystem::absolute(scene, ec);
+    header.content = ec ? scene : absolute.lexically_normal().string();
     auto fingerprint = Replay::ContentFingerprint(header.content);
     if (!fingerprint) {
         return fingerprint.GetErrors();

@@ -29,6 +29,11 @@ public:
     static constexpr float kArrowImpulse = 150.0f;        // along the arrow's forward axis
     static constexpr float kFireballImpulseStep = 50.0f;
     static constexpr glm::vec4 kWoundedLabelColor{1.0f, 0.0f, 0.0f, 1.0f};
+    // Bounds of the authored values: beyond them a level costs more than a phone has, or never ends.
+    static constexpr int32_t kMaxCoinsToGenerate = 100;
+    static constexpr int32_t kMaxHealthCount = 100;
+    static constexpr int32_t kMaxPerLevel = 100;
+    static constexpr int32_t kMaxCoinsPerLevel = 1000;
 
     int32_t coinsToGenerate = 5;
     Ref<GameManager> manager;

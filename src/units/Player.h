@@ -24,6 +24,7 @@ public:
     static constexpr float kPunchSeconds = 0.4f;         // a punch, and a melee death before the swap
     static constexpr float kArrowImpulse = 150.0f;       // along the arrow's forward axis
     static constexpr float kFireballImpulseStep = 50.0f;
+    static constexpr int32_t kMaxHealthCount = 100;  // bound of the authored value
 
     Ref<GameManager> manager;
     bool isMoving = false;

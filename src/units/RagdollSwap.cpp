@@ -30,7 +30,11 @@ Object& SpawnRagdoll(GameManager& manager, Object& unit, const Object& unitBodyM
     Scene& scene = unit.GetScene();
     Object* clone = scene.Instantiate(*manager.ragdoll);
     clone->transform.SetPosition(unit.transform.GetPosition());
+    // A template without a Ragdoll is only a body that falls where the unit stood.
     Ragdoll* ragdoll = clone->GetComponent<Ragdoll>();
+    if (!ragdoll) {
+        return *clone;
+    }
     Object& body = ragdoll->body->GetObject();
     if (carry.drip) {
         carry.drip->transform.SetParent(&body, true);

@@ -48,11 +48,52 @@ TEST(CommandLine, ValidateContentPrintsOkOrTheFaultsWithExitStatus2)
     fs::remove_all(dir);
 }
 
+// Every value a flag cannot take is refused before anything runs: exit status 2 and one short line
+// that names the flag (never the 309 digits someone typed).
 TEST(CommandLine, BadFlagValuesAreRefusedWithoutRunning)
 {
-    EXPECT_NE(RunBinary("--headless --frames -3").status, 0);
-    EXPECT_NE(RunBinary("--headless --dt 0").status, 0);
-    EXPECT_NE(RunBinary("--headless --frames banana").status, 0);
+    const bf::fixture::TempDir tmp;
+    struct Case {
+        const char* args;
+        const char* flag;
+    };
+    const Case cases[] = {
+        {"--frames -3", "--frames"},
+        {"--frames banana", "--frames"},
+        {"--frames 99999999999999999999", "--frames"},
+        {"--frames 10000001", "--frames"},
+        {"--frames ''", "--frames"},
+        {"--dt 0", "--dt"},
+        {"--dt nan", "--dt"},
+        {"--dt inf", "--dt"},
+        {"--dt -0.01", "--dt"},
+        {"--dt 1e400", "--dt"},
+        {"--dt 0x1p-6", "--dt"},
+        {"--dt ' 0.01'", "--dt"},
+        {"--seed -1", "--seed"},
+        {"--seed ''", "--seed"},
+        {"--seed 18446744073709551616", "--seed"},
+        {"--seed 1e3", "--seed"},
+        {"--level ''", "--level"},
+        {"--level -1", "--level"},
+        {"--level 99999999999", "--level"},
+        {"--level 12", "--level 12"},  // not a level of the game's 12
+        {"--levels 0", "--levels"},
+        {"--width 10", "--width"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const RunResult r = RunBinary(std::string("--headless ") + c.args + " --data-dir " + (tmp / "data"));
+        EXPECT_EQ(r.status, 2) << r.output;
+        EXPECT_NE(r.output.find(std::string(c.flag) + ": "), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find('\n'), r.output.size() - 1) << "one line: " << r.output;
+        EXPECT_LT(r.output.size(), 160u) << r.output;
+    }
+    EXPECT_FALSE(fs::exists(tmp / "data")) << "nothing ran";
+    // The limits themselves are taken.
+    const RunResult edge =
+        RunBinary("--headless --frames 3 --dt 0.1 --seed 18446744073709551615 --level 11 --data-dir " + (tmp / "edge"));
+    EXPECT_EQ(edge.status, 0) << edge.output;
 }
 
 }  // namespace

@@ -7,9 +7,12 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <sqlite3.h>
 
@@ -17,6 +20,7 @@
 #include "platform/log/Log.h"
 #include "platform/sdk/SdkRecorder.h"
 #include "platform/storage/Settings.h"
+#include "bot/Autoplay.h"
 #include "session/GameSession.h"
 #include "session/Replay.h"
 #include "session/ReplayRecorder.h"
@@ -121,7 +125,7 @@ TEST(Replay, FrameTimesAndScreenSizesOfTheRecordingAreReplayed)
         const Result<void> closed = recorder.Close();
         ASSERT_TRUE(closed) << closed.ErrorText();
         Settings::Instance().OpenInMemory();
-        SdkRecorder::SetDataDir("");
+        (void)SdkRecorder::SetDataDir("");
     }
     const std::string text = ReadFile(tmp / "run.replay");
     EXPECT_NE(text.find("\"dt\":0.0212999992"), std::string::npos) << "the odd frame times are in the file";
@@ -132,6 +136,145 @@ TEST(Replay, FrameTimesAndScreenSizesOfTheRecordingAreReplayed)
     EXPECT_EQ(StoredValues(tmp / "replayed"), StoredValues(tmp / "played"));
     EXPECT_EQ(ReadFile(tmp / ("replayed/" + std::string(SdkRecorder::kFileName))),
               ReadFile(tmp / ("played/" + std::string(SdkRecorder::kFileName))));
+}
+
+// A bot run recorded in-process from stored progress, with frame times that change every frame. The
+// replay ends in the recorded state only if it starts from the recorded settings and steps each frame
+// with its own time: a replay that ignored either would start another level or reach the recorded
+// input at other moments of the game.
+TEST(Replay, EachFrameTimeAndTheRecordedStartAreReplayed)
+{
+    TempDir tmp;
+    {
+        ResetGameStatics();
+        Log::SetEchoToStderr(false);
+        SdkRecorder::Clear();
+        Settings& settings = Settings::Instance();
+        ASSERT_TRUE(settings.Open(tmp / "played"));
+        settings.SetInt("level", 2);
+        settings.SetInt("CoinInHand", 60);
+        GameSession session;
+        SessionOptions s;
+        s.contentPath = kScene;
+        s.dataDir = tmp / "played";
+        s.seed = 5;
+        const Result<void> started = session.Start(s);
+        ASSERT_TRUE(started) << started.ErrorText();
+        ReplayRecorder recorder;
+        ASSERT_TRUE(recorder.Open(tmp / "run.replay", session, 1.0f / 60.0f));
+        AutoplayOptions botOptions;
+        botOptions.levelsToWin = 1;
+        Autoplay bot(botOptions);
+        Scene& scene = session.GetScene();
+        for (int frame = 0; frame < 6000 && !bot.Done(); ++frame) {
+            const float dt = frame % 2 == 0 ? 1.0f / 60.0f : 1.0f / 24.0f;
+            bot.BeforeFrame(scene);
+            const glm::vec2 screen = scene.screenSize;
+            session.Step(dt);
+            recorder.RecordFrame(dt, screen, scene.input.FrameEvents());
+            bot.AfterFrame(scene);
+        }
+        ASSERT_TRUE(bot.Done());
+        ASSERT_EQ(bot.Won(), 1);
+        session.Send(AppEvent::AppPaused);  // as a run ends
+        ASSERT_TRUE(recorder.Close());
+        Settings::Instance().OpenInMemory();
+        (void)SdkRecorder::SetDataDir("");
+    }
+    const std::string played = ReadFile(tmp / ("played/" + std::string(SdkRecorder::kFileName)));
+    bool wonTheStoredLevel = false;
+    std::istringstream lines(played);
+    for (std::string line; std::getline(lines, line);) {
+        const auto record = nlohmann::json::parse(line);
+        wonTheStoredLevel = wonTheStoredLevel || (record["call"] == "LevelComplete" && record["level"] == 3);
+    }
+    ASSERT_TRUE(wonTheStoredLevel) << "the stored level 2 was played and won:\n" << played;
+    const RunResult replayed = RunBinary("--replay " + (tmp / "run.replay") + " --data-dir " + (tmp / "replayed"));
+    ASSERT_EQ(replayed.status, 0) << replayed.output;
+    EXPECT_EQ(StoredValues(tmp / "replayed"), StoredValues(tmp / "played"));
+    EXPECT_EQ(ReadFile(tmp / ("replayed/" + std::string(SdkRecorder::kFileName))), played);
+}
+
+// A recording names its scene by an absolute path and plays back from any folder; an older one,
+// which named it relative to where it was made, finds the scene by its fingerprint.
+TEST(Replay, ARecordingPlaysBackFromAnyFolder)
+{
+    TempDir tmp;
+    const fs::path sourceRoot = fs::path(BF_CONTENT_DIR).parent_path();
+    const fs::path before = fs::current_path();
+    {
+        ResetGameStatics();
+        Log::SetEchoToStderr(false);
+        fs::current_path(sourceRoot);
+        GameSession session;
+        SessionOptions s;
+        s.contentPath = "content/scene.json";
+        s.dataDir = tmp / "played";
+        const Result<void> started = session.Start(s);
+        ReplayRecorder recorder;
+        const Result<void> opened = recorder.Open(tmp / "new.replay", session, 1.0f / 60.0f);
+        fs::current_path(before);
+        ASSERT_TRUE(started) << started.ErrorText();
+        ASSERT_TRUE(opened) << opened.ErrorText();
+        for (int frame = 0; frame < 30; ++frame) {
+            session.Step(1.0f / 60.0f);
+            recorder.RecordFrame(1.0f / 60.0f, session.GetScene().screenSize, {});
+        }
+        ASSERT_TRUE(recorder.Close());
+        Settings::Instance().OpenInMemory();
+        (void)SdkRecorder::SetDataDir("");
+    }
+    const auto header = Replay::Load(tmp / "new.replay");
+    ASSERT_TRUE(header) << header.ErrorText();
+    EXPECT_EQ(header->content, (sourceRoot / "content/scene.json").lexically_normal().string());
+
+    const auto fingerprint = Replay::ContentFingerprint(kScene);
+    ASSERT_TRUE(fingerprint);
+    std::ofstream(tmp / "old.replay")
+        << R"({"replay":"bridgefront","version":1,"seed":1,"dt":0.0166666675,"screen":[540,960],"level":null,)"
+        << R"("content":"content/scene.json","contentHash":")" << *fingerprint << R"(","settings":{}})" "\n"
+        << "{\"end\":30}\n";
+    for (const char* name : {"new.replay", "old.replay"}) {
+        SCOPED_TRACE(name);
+        const std::string command = "cd " + tmp.Path() + " && " + std::string(BF_BINARY) + " --replay " + (tmp / name) +
+                                    " --data-dir " + (tmp / (std::string(name) + ".data")) + " 2>&1";
+        FILE* pipe = popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string output;
+        std::array<char, 512> buffer{};
+        while (fgets(buffer.data(), int(buffer.size()), pipe)) {
+            output += buffer.data();
+        }
+        const int status = pclose(pipe);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+    }
+}
+
+// A recording cannot make a replay run for ever or cost more memory than a line: the frame count, the
+// file and each line are bounded, and what is no regular file is refused before it is read.
+TEST(Replay, AHugeOrEndlessRecordingIsRefusedCheaply)
+{
+    TempDir tmp;
+    const std::string header =
+        R"({"replay":"bridgefront","version":1,"seed":4,"dt":0.0166666675,"screen":[540,960],"level":null,)"
+        R"("content":"content/scene.json","contentHash":"00","settings":{}})";
+    const auto parsed = [&](const std::string& text) { return Replay::Parse("r", text).ErrorText(); };
+    EXPECT_EQ(parsed(header + "\n{\"end\":1099511627776}\n"), "r: line 2: end: expected the number of frames, at most 10000000\n");
+    EXPECT_EQ(parsed(header + "\n{\"end\":10000001}\n"), "r: line 2: end: expected the number of frames, at most 10000000\n");
+    EXPECT_EQ(parsed(header + "\n{\"frame\":1099511627776}\n{\"end\":3}\n"), "r: line 2: frame: expected a frame number\n");
+    EXPECT_TRUE(Replay::Parse("r", header + "\n{\"end\":10000000}\n")) << "the bound itself is taken";
+
+    const std::string spaces = tmp / "spaces.replay";
+    std::ofstream(spaces) << std::string(8 << 20, ' ');
+    EXPECT_EQ(Replay::Load(spaces).ErrorText(), spaces + ": line 1: longer than 64 KiB: not a line of a recording\n");
+    const std::string sparse = tmp / "sparse.replay";
+    std::ofstream(sparse) << header << "\n";
+    ASSERT_EQ(truncate(sparse.c_str(), off_t(1) << 30), 0);  // a gigabyte, without the disk
+    EXPECT_EQ(Replay::Load(sparse).ErrorText(), sparse + ": too large for a recording (at most 64 MiB)\n");
+    const std::string fifo = tmp / "run.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(Replay::Load(fifo).ErrorText(), fifo + ": not a regular file\n");
+    EXPECT_EQ(Replay::Load("/dev/zero").ErrorText(), "/dev/zero: not a regular file\n");
 }
 
 TEST(Replay, HeaderAndFramesComeBackBitForBit)

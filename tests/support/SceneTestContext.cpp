@@ -23,7 +23,7 @@ SceneTestContext::SceneTestContext(const std::string& fixture, Options opts) : o
 SceneTestContext::~SceneTestContext()
 {
     Settings::Instance().OpenInMemory();
-    SdkRecorder::SetDataDir("");
+    (void)SdkRecorder::SetDataDir("");
 }
 
 void SceneTestContext::Start(const std::string& fixture)

@@ -44,6 +44,41 @@ TEST(EnemyLoss, AnEnemyWithinThreeOfThePlayerIslandLosesAsSoonAsTheIslandIsFound
     }
 }
 
+// The loss distance is 3 world units exactly, measured in 3D from the player island's position, and an
+// enemy at exactly 3 is not yet across. The enemy is held where it is put (its agent switched off) so
+// that the distance is the one the test chose.
+TEST(EnemyLoss, TheLossDistanceIsThreeExactly)
+{
+    struct Case {
+        glm::vec3 away;  // from the island's centre, a unit direction
+        float distance;
+        bool loses;
+    };
+    // Straight out along z the sums are exact, so 3 is 3; a slant up the island shows the distance is
+    // measured in 3D, not along one axis.
+    const glm::vec3 alongZ(0.0f, 0.0f, 1.0f);
+    const glm::vec3 slant(0.0f, 0.6f, 0.8f);
+    const Case cases[] = {{alongZ, 2.999f, true}, {alongZ, 3.0f, false}, {alongZ, 3.001f, false},
+                          {slant, 2.95f, true},   {slant, 3.05f, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.distance) + (c.away == slant ? " on a slant" : " along z"));
+        nlohmann::json doc = WithSoldiersAtTheBack(LoadArmies());
+        SetEnemies(doc, {{{0.0f, 1.0f, 10.0f}, 1}, {{3.0f, 1.0f, 14.0f}, 1}});
+        SceneTestContext ctx(doc.dump());
+        GameManager& m = ctx.Manager();
+        ASSERT_TRUE(ctx.StepUntil([&] { return bool(m.playerIsland); }, 1.0f));
+        Enemy& enemy = EnemyNamed(ctx, "Enemy0");
+        enemy.GetObject().GetComponent<NavMeshAgent>()->enabled = false;
+        const glm::vec3 island = m.playerIsland->transform.GetPosition();
+        enemy.GetTransform().SetPosition(island + c.away * c.distance);
+        ASSERT_NEAR(glm::distance(enemy.GetTransform().GetPosition(), island), c.distance, 1e-5f);
+        ctx.Step();
+        EXPECT_EQ(Lost(m), c.loses);
+        ctx.Simulate(0.5f);
+        EXPECT_EQ(Lost(m), c.loses) << "the enemy stayed put";
+    }
+}
+
 // One enemy on its final approach (a path of one point sends it there at once), another still out so
 // that the first one's death does not win the level.
 struct FinalApproach {

@@ -220,3 +220,43 @@ TEST(Enemy, TurningOnAShooterAndKillingItLosesTheLevel)
 
 }  // namespace
 }  // namespace bf
+
+namespace bf {
+namespace {
+
+using namespace armiestest;
+
+// A walking unit takes a bridge point as reached when its z is within 0.3 of the point's, whatever its
+// x and height: exactly 0.3 away is not yet there. The unit is held where it is put (its agent off).
+TEST(WaypointArrival, AUnitReachesAPointWithinThreeTenthsAlongZOnly)
+{
+    struct Case {
+        float dz;
+        bool reached;
+    };
+    const Case cases[] = {{0.299f, true}, {-0.299f, true}, {0.3f, false}, {-0.3f, false}, {0.301f, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dz);
+        nlohmann::json doc = LoadArmies();
+        SetEnemies(doc, {{{0.0f, 1.0f, 10.0f}, 1}, {{3.0f, 1.0f, 14.0f}, 1}});
+        SceneTestContext ctx(doc.dump());
+        WaitForSoldiers(ctx);
+        EnlistEnemies(ctx);
+        GameManager& m = ctx.Manager();
+        // Points at z 8, 0 and -4: the enemy starts at index 0 and walks to index 1 first, at z 0, so
+        // that its distance along z is exactly the dz it is put at.
+        m.points = {{0.0f, 1.0f, 8.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 1.0f, -4.0f}};
+        Enemy& enemy = EnemyNamed(ctx, "Enemy0");
+        enemy.MoveEnemy();
+        ASSERT_EQ(enemy.moveIndex, 1);
+        enemy.GetObject().GetComponent<NavMeshAgent>()->enabled = false;
+        // Far off in x and height: only z counts.
+        enemy.GetTransform().SetPosition({6.0f, 3.0f, c.dz});
+        ctx.Step();
+        EXPECT_EQ(enemy.moveIndex, c.reached ? 2 : 1);
+        EXPECT_EQ(enemy.target, c.reached ? m.points[2] : m.points[1]);
+    }
+}
+
+}  // namespace
+}  // namespace bf

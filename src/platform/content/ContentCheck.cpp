@@ -12,6 +12,9 @@ std::string ContentCheck::PathOf(const Object* object) const
 
 std::string ContentCheck::PathOf(const Component& component) const
 {
+    if (auto it = componentPaths.find(&component); it != componentPaths.end()) {
+        return it->second;
+    }
     const Object& object = component.GetObject();
     const auto& list = object.Components();
     for (size_t i = 0; i < list.size(); ++i) {

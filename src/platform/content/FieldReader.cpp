@@ -3,13 +3,14 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/content/ContentLimits.h"
 #include "platform/content/JsonPath.h"
 #include "platform/content/SceneBuilder.h"
 #include "platform/render/Material.h"
 
 namespace bf {
 
-bool FieldReader::ReadVector(const nlohmann::json& j, glm::vec3& out)
+bool FieldReader::ReadVector(const nlohmann::json& j, glm::vec3& out, double maxMagnitude)
 {
     if (!j.is_array() || j.size() < 2 || j.size() > 3) {
         return false;
@@ -20,7 +21,7 @@ bool FieldReader::ReadVector(const nlohmann::json& j, glm::vec3& out)
             return false;
         }
         const double d = j[i].get<double>();
-        if (!std::isfinite(d)) {
+        if (!(std::abs(d) <= maxMagnitude)) {
             return false;
         }
         v[int(i)] = float(d);
@@ -86,11 +87,11 @@ void FieldReader::VisitBool(const char* name, bool& value)
 void FieldReader::VisitInt(const char* name, int32_t& value)
 {
     if (const nlohmann::json* j = Take(name)) {
-        if (j->is_number_integer() && j->get<int64_t>() >= std::numeric_limits<int32_t>::min() &&
-            j->get<int64_t>() <= std::numeric_limits<int32_t>::max()) {
+        constexpr int64_t kBound = int64_t(ContentLimits::kMaxFieldMagnitude);
+        if (j->is_number_integer() && j->get<int64_t>() >= -kBound && j->get<int64_t>() <= kBound) {
             value = int32_t(j->get<int64_t>());
         } else if (j->is_number_integer()) {
-            b.Error(At(name), "expected an integer, found one outside the 32-bit range");
+            b.Error(At(name), "expected an integer from -1000000 to 1000000");
         } else {
             b.Error(At(name), std::string("expected an integer, found ") + KindOf(*j));
         }
@@ -100,9 +101,10 @@ void FieldReader::VisitInt(const char* name, int32_t& value)
 void FieldReader::VisitFloat(const char* name, float& value)
 {
     if (const nlohmann::json* j = Take(name)) {
-        if (j->is_number() && std::isfinite(j->get<double>()) &&
-            std::abs(j->get<double>()) <= std::numeric_limits<float>::max()) {
+        if (j->is_number() && std::abs(j->get<double>()) <= ContentLimits::kMaxFieldMagnitude) {
             value = float(j->get<double>());
+        } else if (j->is_number()) {
+            b.Error(At(name), "expected a number from -1000000 to 1000000");
         } else {
             b.Error(At(name), std::string("expected a number, found ") + KindOf(*j));
         }
@@ -122,7 +124,7 @@ void FieldReader::VisitString(const char* name, std::string& value)
 
 void FieldReader::VisitVec3(const char* name, glm::vec3& value)
 {
-    if (const nlohmann::json* j = Take(name); j && !ReadVector(*j, value)) {
+    if (const nlohmann::json* j = Take(name); j && !ReadVector(*j, value, ContentLimits::kMaxFieldMagnitude)) {
         b.Error(At(name), kExpectedVector);
     }
 }
@@ -180,6 +182,14 @@ void FieldReader::VisitMaterial(const char* name, std::shared_ptr<Material>& mat
         } else {
             material = it->second;
         }
+    }
+}
+
+void FieldReader::VisitSecret(const char* name, std::string& value)
+{
+    VisitString(name, value);
+    if (!value.empty()) {
+        b.secrets.push_back(value);
     }
 }
 

@@ -19,9 +19,9 @@ struct PendingRef;
 // transforms, materials and shape parameters all accept the same forms.
 class FieldReader final : public FieldVisitor {
 public:
-    // An array of 2 or 3 finite numbers; z is 0 when there are 2.
-    static bool ReadVector(const nlohmann::json& value, glm::vec3& out);
-    static constexpr const char* kExpectedVector = "expected an array of 2 or 3 finite numbers";
+    // An array of 2 or 3 numbers, each within ±maxMagnitude; z is 0 when there are 2.
+    static bool ReadVector(const nlohmann::json& value, glm::vec3& out, double maxMagnitude);
+    static constexpr const char* kExpectedVector = "expected an array of 2 or 3 numbers from -1000000 to 1000000";
     // "#rrggbb", "#rrggbbaa" or an array of 3 or 4 numbers from 0 to 1; alpha is 1 when not given.
     static bool ReadColor(const nlohmann::json& value, glm::vec4& out);
     static constexpr const char* kExpectedColor =
@@ -48,6 +48,7 @@ public:
     void VisitObject(const char* name, Ref<Object>& ref, RefKind kind) override;
     void VisitObjectList(const char* name, std::vector<Ref<Object>>& refs, RefKind kind) override;
     void VisitComponent(const char* name, ComponentRefSlot slot) override;
+    void VisitSecret(const char* name, std::string& value) override;
 
 private:
     const nlohmann::json* Take(const char* name);

@@ -4,12 +4,27 @@
 #include <cmath>
 
 #include "platform/content/ContentCheck.h"
+#include "platform/content/ContentLimits.h"
 #include "platform/content/FieldReader.h"
 #include "platform/content/JsonPath.h"
 #include "platform/content/SceneContent.h"
 #include "platform/core/Scene.h"
 
 namespace bf {
+namespace {
+
+// A bound as the messages show it: 10000, 0.001.
+std::string Bound(float value)
+{
+    std::string text = std::to_string(value);
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.') {
+        text.pop_back();
+    }
+    return text;
+}
+
+}  // namespace
 
 void SceneBuilder::ReadComponent(Component& component, const nlohmann::json& entry, const std::string& path,
                                  Object* root, bool inTemplate, const ComponentRegistry::Entry& type)
@@ -66,6 +81,14 @@ Object* SceneBuilder::BuildObject(const nlohmann::json& entry, const std::string
         return nullptr;
     }
 
+    if (scene.Objects().size() >= objectLimit) {
+        if (!objectLimitReported) {
+            objectLimitReported = true;
+            Error(path, "more than " + std::to_string(ContentLimits::kMaxObjects) +
+                            " objects (template instances count with all their parts)");
+        }
+        return nullptr;
+    }
     Object* object = nullptr;
     if (auto prefab = entry.find("prefab"); prefab != entry.end()) {
         if (inTemplate) {
@@ -115,23 +138,33 @@ Object* SceneBuilder::BuildObject(const nlohmann::json& entry, const std::string
         }
     }
     if (auto position = entry.find("position"); position != entry.end()) {
-        if (!FieldReader::ReadVector(*position, object->transform.localPosition)) {
-            Error(JoinPath(path, "position"), FieldReader::kExpectedVector);
+        if (!FieldReader::ReadVector(*position, object->transform.localPosition, ContentLimits::kMaxCoordinate)) {
+            Error(JoinPath(path, "position"), "expected an array of 2 or 3 numbers from -" + Bound(ContentLimits::kMaxCoordinate) +
+                                                  " to " + Bound(ContentLimits::kMaxCoordinate));
         }
     }
     if (auto rotation = entry.find("rotation"); rotation != entry.end()) {
         glm::vec3 euler(0.0f);
-        if (FieldReader::ReadVector(*rotation, euler)) {
+        if (FieldReader::ReadVector(*rotation, euler, ContentLimits::kMaxRotationDegrees)) {
             object->transform.localRotation = EulerDegrees(euler);
         } else {
-            Error(JoinPath(path, "rotation"), "expected Euler angles in degrees: an array of 3 finite numbers");
+            Error(JoinPath(path, "rotation"), "expected Euler angles in degrees: an array of 3 numbers from -" +
+                                                  Bound(ContentLimits::kMaxRotationDegrees) + " to " +
+                                                  Bound(ContentLimits::kMaxRotationDegrees));
         }
     }
     if (auto scale = entry.find("scale"); scale != entry.end()) {
-        if (scale->is_number() && std::isfinite(scale->get<double>())) {
-            object->transform.localScale = glm::vec3(float(scale->get<double>()));
-        } else if (!FieldReader::ReadVector(*scale, object->transform.localScale)) {
-            Error(JoinPath(path, "scale"), "expected a number or an array of 3 finite numbers");
+        glm::vec3 value(1.0f);
+        const bool read = scale->is_number() ? FieldReader::ReadVector(nlohmann::json::array({*scale, *scale, *scale}),
+                                                                        value, ContentLimits::kMaxScale)
+                                             : FieldReader::ReadVector(*scale, value, ContentLimits::kMaxScale);
+        const glm::vec3 size = glm::abs(value);
+        if (read && std::min({size.x, size.y, size.z}) >= ContentLimits::kMinScale) {
+            object->transform.localScale = value;
+        } else {
+            Error(JoinPath(path, "scale"), "expected a number or an array of 3 numbers, each from " +
+                                               Bound(ContentLimits::kMinScale) + " to " + Bound(ContentLimits::kMaxScale) +
+                                               " in size");
         }
     }
 
@@ -169,6 +202,7 @@ Object* SceneBuilder::BuildObject(const nlohmann::json& entry, const std::string
                 if (!target) {
                     target = object->AddComponent(type->factory());
                 }
+                componentPaths[target] = cpath;
                 ReadComponent(*target, c, cpath, root, inTemplate, *type);
             }
         }
@@ -192,13 +226,33 @@ Object* SceneBuilder::ResolvePath(const std::string& target, Object* root) const
         return root;
     }
     if (target.front() == '/') {
-        return scene.FindByPath(target);
+        // The scene's own search walks every object for each path; with thousands of references to
+        // thousands of roots that is the one quadratic step of a load, so roots are looked up by name.
+        const std::string_view path = std::string_view(target).substr(1);
+        const size_t slash = path.find('/');
+        const auto named = rootsByName.find(std::string(path.substr(0, slash)));
+        if (named == rootsByName.end()) {
+            return nullptr;
+        }
+        for (Object* root : named->second) {
+            if (slash == std::string_view::npos) {
+                return root;
+            }
+            if (Object* found = root->transform.Find(std::string(path.substr(slash + 1)))) {
+                return found;
+            }
+        }
+        return nullptr;
     }
     return root ? root->transform.Find(target) : nullptr;
 }
 
 void SceneBuilder::ResolvePending(size_t from)
 {
+    rootsByName.clear();
+    for (Object* root : scene.Roots()) {
+        rootsByName[root->name].push_back(root);
+    }
     for (size_t i = from; i < pending.size(); ++i) {
         const PendingRef& p = pending[i];
         Object* found = nullptr;
@@ -246,9 +300,24 @@ void SceneBuilder::ResolvePending(size_t from)
     }
 }
 
+void SceneBuilder::HideSecrets(size_t fromError)
+{
+    for (size_t i = fromError; i < errors.size(); ++i) {
+        for (const std::string& secret : secrets) {
+            for (std::string* text : {&errors[i].path, &errors[i].message}) {
+                for (size_t at = text->find(secret); at != std::string::npos; at = text->find(secret, at)) {
+                    text->replace(at, secret.size(), "(secret)");
+                    at += 8;
+                }
+            }
+        }
+    }
+}
+
 bool SceneBuilder::Run()
 {
     const size_t errorsBefore = errors.size();
+    objectLimit = scene.Objects().size() + ContentLimits::kMaxObjects;
     if (auto l = doc.find("layers"); l != doc.end()) {
         if (!l->is_object()) {
             Error("/layers", "expected an object of layer names to numbers");
@@ -311,11 +380,12 @@ bool SceneBuilder::Run()
         c->OnLoaded();
     }
     if (checks && errors.size() == errorsBefore) {
-        const ContentCheck check(scene, paths, errors, file);
+        const ContentCheck check(scene, paths, componentPaths, errors, file);
         for (const auto& rule : SceneContent::Checks()) {
             rule(check);
         }
     }
+    HideSecrets(errorsBefore);
     return errors.size() == errorsBefore;
 }
 

@@ -2,6 +2,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -58,7 +59,10 @@ public:
     std::map<std::string, Object*> templates;
     std::vector<PendingRef> pending;
     std::map<const Object*, std::string> paths;
+    std::map<const Component*, std::string> componentPaths;  // of the entry that set its fields
     std::vector<Component*> loaded;
+    // The values of secret fields read so far: no error message may show them.
+    std::vector<std::string> secrets;
 
 private:
     Object* BuildObject(const nlohmann::json& entry, const std::string& path, Object* parent, Object* root,
@@ -67,6 +71,11 @@ private:
                        bool inTemplate, const ComponentRegistry::Entry& type);
     void ResolvePending(size_t from);
     Object* ResolvePath(const std::string& target, Object* root) const;
+    void HideSecrets(size_t fromError);
+
+    std::unordered_map<std::string, std::vector<Object*>> rootsByName;  // in creation order
+    size_t objectLimit = 0;
+    bool objectLimitReported = false;
 };
 
 }  // namespace bf

@@ -1,12 +1,12 @@
 #include "platform/content/SceneContent.h"
 
-#include <fstream>
-#include <sstream>
-
+#include "platform/content/ContentLimits.h"
 #include "platform/content/FieldReader.h"
 #include "platform/content/JsonPath.h"
+#include "platform/content/JsonReader.h"
 #include "platform/content/SceneBuilder.h"
 #include "platform/content/SoundReader.h"
+#include "platform/core/RegularFile.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Material.h"
 
@@ -14,6 +14,20 @@ namespace bf {
 namespace {
 
 using nlohmann::json;
+
+// One fault tends to bring others (a missing object, then every reference to it): the first hundred
+// say what to mend, and a count stands for the rest.
+constexpr size_t kMaxFaultsShown = 100;
+
+Errors Capped(Errors errors, const std::string& file)
+{
+    if (errors.size() > kMaxFaultsShown) {
+        const size_t more = errors.size() - kMaxFaultsShown;
+        errors.resize(kMaxFaultsShown);
+        errors.push_back({file, "", std::to_string(more) + " more faults not shown"});
+    }
+    return errors;
+}
 
 std::vector<SceneContent::Check>& CheckList()
 {
@@ -29,13 +43,11 @@ const std::vector<SceneContent::Check>& SceneContent::Checks() { return CheckLis
 
 Result<std::shared_ptr<SceneContent>> SceneContent::Load(const std::string& file, bool checks)
 {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        return Error{file, "", "cannot be read"};
+    Result<std::string> text = RegularFile::ReadAll(file, ContentLimits::kMaxFileBytes);
+    if (!text) {
+        return std::move(text).GetErrors();
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return Parse(file, text.str(), checks);
+    return Parse(file, *text, checks);
 }
 
 Errors SceneContent::ReadMaterials()
@@ -83,12 +95,17 @@ Result<std::shared_ptr<SceneContent>> SceneContent::Parse(const std::string& dis
     auto content = std::make_shared<SceneContent>();
     content->fileName = displayName;
     content->checks = checks;
-    try {
-        content->json = json::parse(text);
-    } catch (const json::parse_error& e) {
-        // The one exception in the loader: the JSON library reports a parse fault no other way.
-        return Error{displayName, "", "not valid JSON (byte " + std::to_string(e.byte) + "): " + e.what()};
+    if (text.size() > ContentLimits::kMaxFileBytes) {
+        return Error{displayName, "", "too large: a scene file of at most " +
+                                          std::to_string(ContentLimits::kMaxFileBytes >> 20) + " MiB is read"};
     }
+    Result<nlohmann::json> parsed = JsonReader::Parse(text, {ContentLimits::kMaxJsonDepth, ContentLimits::kMaxStringBytes});
+    if (!parsed) {
+        Error e = std::move(parsed).GetErrors().front();
+        e.file = displayName;
+        return e;
+    }
+    content->json = std::move(*parsed);
     if (!content->json.is_object()) {
         return Error{displayName, "/", "expected an object with templates, objects and levels"};
     }
@@ -99,7 +116,7 @@ Result<std::shared_ptr<SceneContent>> SceneContent::Parse(const std::string& dis
         }
     }
     if (!sectionErrors.empty()) {
-        return sectionErrors;
+        return Capped(std::move(sectionErrors), displayName);
     }
     // A trial build in a scene of its own finds every fault that a real build would meet.
     Errors errors;
@@ -109,7 +126,7 @@ Result<std::shared_ptr<SceneContent>> SceneContent::Parse(const std::string& dis
     builder.Run();
     // The trial scene is dropped unwoken: no hook of any behaviour runs for a check.
     if (!errors.empty()) {
-        return errors;
+        return Capped(std::move(errors), displayName);
     }
     return content;
 }

@@ -132,8 +132,8 @@ glm::vec3 ShapeParams::Vector(const char* name, glm::vec3 fallback)
         return fallback;
     }
     glm::vec3 out;
-    if (!FieldReader::ReadVector(*v, out)) {
-        return Fail(name, FieldReader::kExpectedVector), fallback;
+    if (!FieldReader::ReadVector(*v, out, kMaxLength)) {
+        return Fail(name, "expected an array of 2 or 3 numbers from -10000 to 10000"), fallback;
     }
     return out;
 }

@@ -96,6 +96,7 @@ private:
     bool activeSelf = true;
     bool isTemplate = false;
     bool destroyQueued = false;
+    bool erasing = false;  // torn down, waiting for the scene's one pass that deletes the torn-down
     bool dontDestroyOnLoad = false;
 };
 

@@ -238,6 +238,7 @@ void Scene::RunFrame(float deltaSeconds)
     time.deltaTime = std::min(deltaSeconds, Time::kMaxFrameSeconds);
     lastDeltaTime = time.deltaTime;
     ++time.frameCount;
+    startedSinceBuild = true;
     tweens.BeginFrame(time.frameCount);
 
     input.BeginFrame();  // edges of this frame only
@@ -393,10 +394,11 @@ void Scene::FlushDestroyed()
     std::vector<Ref<Object>> queue;
     queue.swap(destroyQueue);
     for (const auto& ref : queue) {
-        if (Object* o = ref.Get()) {
+        if (Object* o = ref.Get(); o && !o->erasing) {
             DestroyNow(*o);
         }
     }
+    EraseTornDown();
     if (!components.empty() || !queue.empty()) {
         // The lists hold Refs, which now read as none for what was deleted.
         std::erase_if(updateList, [](const Ref<Behaviour>& r) { return !r.Get(); });
@@ -427,10 +429,13 @@ void Scene::DestroyNow(Object& object)
     }
     for (Object* o : subtree) {
         o->components.clear();
+        o->erasing = true;
     }
-    std::erase_if(objects, [&](const std::unique_ptr<Object>& p) {
-        return std::find(subtree.begin(), subtree.end(), p.get()) != subtree.end();
-    });
+}
+
+void Scene::EraseTornDown()
+{
+    std::erase_if(objects, [](const std::unique_ptr<Object>& p) { return p->erasing; });
 }
 
 void Scene::ActivateComponent(Component& c)
@@ -544,6 +549,7 @@ bool Scene::Build(int buildIndex)
         return false;
     }
     BeginBuild();
+    startedSinceBuild = false;
     const bool ok = builder(*this, buildIndex);
     EndBuild();
     if (ok) {
@@ -562,6 +568,7 @@ void Scene::PerformLoad(int buildIndex)
             DestroyNow(*root);
         }
     }
+    EraseTornDown();
     destroyQueue.clear();
     componentDestroyQueue.clear();
     delayedDestroys.clear();

@@ -63,6 +63,8 @@ public:
     // Builds the scene of the build index now (used for the very first load).
     bool Build(int buildIndex);
     int LoadCount() const { return loadCount; }
+    // False from a build until the next frame begins, the frame in which its behaviours start.
+    bool HasStartedSinceBuild() const { return startedSinceBuild; }
 
     // The app's pause hook (the window losing focus, a browser tab hidden): every active behaviour's
     // OnApplicationPause, at once.
@@ -121,7 +123,10 @@ private:
     void UpdateBehaviours();
     void ResumeRoutines();
     void FlushDestroyed();
+    // Tears the object and its children down; EraseTornDown deletes all that was torn down in one pass
+    // over the scene's objects, so that destroying many objects costs one pass, not one each.
     void DestroyNow(Object& object);
+    void EraseTornDown();
     void ActivateComponent(Component& component);
     void DeactivateComponent(Component& component);
     Object* CloneHierarchy(const Object& original, Object* parent, std::vector<std::pair<Handle, Handle>>& map);
@@ -142,6 +147,7 @@ private:
     float lastDeltaTime = 0.0f;
     bool paused = false;
     bool pauseAsked = false;
+    bool startedSinceBuild = false;
 };
 
 }  // namespace bf

@@ -6,6 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/Object.h"
+#include "platform/log/Log.h"
 
 namespace bf {
 
@@ -100,8 +101,17 @@ void Transform::LookAt(glm::vec3 target, glm::vec3 up)
     SetRotation(LookRotation(direction, up));
 }
 
-void Transform::SetParent(Object* newParent, bool worldPositionStays)
+bool Transform::SetParent(Object* newParent, bool worldPositionStays)
 {
+    // An object under itself, or under one of its own children, would make the hierarchy a loop that
+    // every walk up or down it follows for ever.
+    for (const Object* o = newParent; o; o = o->transform.parent.Get()) {
+        if (o == owner) {
+            Log::Warning("scene: refused to put \"" + owner->name + "\" under \"" + newParent->name +
+                         "\", which is " + (o == newParent ? "itself" : "one of its own children"));
+            return false;
+        }
+    }
     const glm::vec3 worldPosition = GetPosition();
     const glm::quat worldRotation = GetRotation();
     const glm::vec3 worldScale = GetLossyScale();
@@ -127,6 +137,7 @@ void Transform::SetParent(Object* newParent, bool worldPositionStays)
         }
     }
     owner->OnParentChanged();
+    return true;
 }
 
 Object* Transform::Find(const std::string& path) const

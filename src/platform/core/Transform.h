@@ -42,7 +42,9 @@ public:
 
     Object* GetParent() const { return parent.Get(); }
     // With worldPositionStays the object keeps its world placement; otherwise its local values stay.
-    void SetParent(Object* newParent, bool worldPositionStays = true);
+    // Refused, with a log line, when the new parent is the object itself or lies below it: false then,
+    // and nothing changes.
+    bool SetParent(Object* newParent, bool worldPositionStays = true);
     const std::vector<Ref<Object>>& Children() const { return children; }
     Object* Find(const std::string& path) const;
 

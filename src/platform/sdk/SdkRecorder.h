@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Result.h"
+
 namespace bf {
 
 struct SdkCall {
@@ -13,7 +15,9 @@ struct SdkCall {
 };
 
 // Where the stand-ins of the outside SDKs put what they are asked to do: in memory for tests, and as
-// one JSON line per call in DATA/analytics.jsonl. Secrets never reach it in clear.
+// one JSON line per call in DATA/analytics.jsonl. Secrets never reach it in clear. Each line is
+// written whole or not at all: a write that fails or falls short (a full disk) is cut back to where its
+// line began, with one warning in the log.
 class SdkRecorder {
 public:
     static constexpr const char* kFileName = "analytics.jsonl";
@@ -21,8 +25,9 @@ public:
     static void Record(const std::string& sdk, const std::string& call, nlohmann::json args = nlohmann::json::object());
     static const std::vector<SdkCall>& Calls();
     static void Clear();
-    // "" writes no file.
-    static void SetDataDir(const std::string& dataDir);
+    // "" writes no file. The file is made if it is missing and mended if it ends in a torn line; a
+    // file that cannot be written fails here, and no file is written then.
+    static Result<void> SetDataDir(const std::string& dataDir);
     static std::string Line(const SdkCall& call);
 };
 

@@ -47,7 +47,7 @@ protected:
     void TearDown() override
     {
         Settings::Instance().OpenInMemory();
-        SdkRecorder::SetDataDir("");
+        (void)SdkRecorder::SetDataDir("");
     }
     std::vector<uint8_t> Render()
     {

@@ -347,7 +347,11 @@ TEST_F(GlRendererTest, FillAmountShowsOnlyTheLeftPart)
 TEST_F(GlRendererTest, MeshesAreUploadedOnceReuploadedOnChangeAndEvicted)
 {
     RenderFrame frame = Fixture();
-    Draw(frame);
+    // The renderer serves the whole suite: whatever the tests before this one left in its cache goes
+    // first, so that the counts below are this frame's alone, in whatever order the tests run.
+    for (uint64_t i = 0; i <= GlRenderer::kEvictAfterFrames; ++i) {
+        Draw(frame);
+    }
     const uint64_t uploads = renderer->LastStats().meshUploads;
     Draw(frame);
     EXPECT_EQ(renderer->LastStats().meshUploads, uploads) << "unchanged meshes stay on the GPU";

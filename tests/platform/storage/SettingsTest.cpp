@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <random>
 
 #include <sqlite3.h>
@@ -14,13 +16,61 @@ namespace bf {
 namespace {
 namespace fs = std::filesystem;
 
+using Values = std::map<std::string, int64_t>;
+
+std::string ReadWhole(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Runs SQL on DIR/settings.db as another program would.
+void Raw(const fs::path& dir, const std::string& sql)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dir / Settings::kFileName).c_str(), &db), SQLITE_OK);
+    char* message = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
+    sqlite3_free(message);
+    sqlite3_close(db);
+}
+
+// The settings table as a second program reads it from the disk.
+Values OnDisk(const fs::path& dir)
+{
+    Values out;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2((dir / Settings::kFileName).c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        ADD_FAILURE() << "no file on the disk";
+        return out;
+    }
+    sqlite3_stmt* rows = nullptr;
+    sqlite3_prepare_v2(db, "SELECT key, value FROM settings", -1, &rows, nullptr);
+    while (rows && sqlite3_step(rows) == SQLITE_ROW) {
+        out[reinterpret_cast<const char*>(sqlite3_column_text(rows, 0))] = sqlite3_column_int64(rows, 1);
+    }
+    sqlite3_finalize(rows);
+    sqlite3_close(db);
+    return out;
+}
+
+int CountLines(const std::string& part)
+{
+    int n = 0;
+    for (const auto& line : Log::Lines()) {
+        n += line.find(part) != std::string::npos;
+    }
+    return n;
+}
+
 class SettingsTest : public ::testing::Test {
 protected:
     void SetUp() override { Log::SetEchoToStderr(false); }
     void TearDown() override
     {
         Settings::Instance().SetCommitListener(nullptr);
-        Settings::Instance().SetJournalMode("");
+        Settings::Instance().SetJournalMode(Settings::kJournalMode);
         Settings::Instance().OpenInMemory();
     }
     const fixture::TempDir tmp;
@@ -49,7 +99,7 @@ TEST_F(SettingsTest, ValuesSurviveReopeningLikeANewProcess)
 // once, and by then the value is in the file, whichever journal the file keeps.
 TEST_F(SettingsTest, EveryCommittedSetIsHeardOnceWithItsValueAlreadyInTheFile)
 {
-    for (const char* journal : {"", "MEMORY"}) {
+    for (const char* journal : {Settings::kJournalMode, "MEMORY"}) {
         Settings& s = Settings::Instance();
         s.SetJournalMode(journal);
         const fs::path folder = dir / (std::string("journal-") + journal);
@@ -75,23 +125,175 @@ TEST_F(SettingsTest, EveryCommittedSetIsHeardOnceWithItsValueAlreadyInTheFile)
 
 TEST_F(SettingsTest, CorruptFileIsMovedAsideAndDefaultsApply)
 {
+    const std::string garbage = "this is not a database, just some bytes that a crash left behind";
     {
         std::ofstream bad(dir / Settings::kFileName, std::ios::binary);
-        bad << "this is not a database, just some bytes that a crash left behind";
+        bad << garbage;
     }
     Log::ClearLines();
     Settings& s = Settings::Instance();
     ASSERT_TRUE(s.Open(dir.string()));
     ASSERT_TRUE(s.MovedAside().has_value());
     EXPECT_TRUE(fs::exists(*s.MovedAside())) << "never deleted";
+    EXPECT_EQ(ReadWhole(*s.MovedAside()), garbage) << "kept as it was";
     EXPECT_FALSE(s.HasKey("level"));
+    EXPECT_TRUE(s.IsSaving());
     s.SetInt("level", 2);
-    EXPECT_EQ(s.GetInt("level"), 2) << "the new file works";
-    int warnings = 0;
-    for (const auto& line : Log::Lines()) {
-        warnings += line.find("moved it to") != std::string::npos;
+    EXPECT_EQ(CountLines("moved it to"), 1);
+    // The new file, not a store in memory: a second program reads the value from the disk, and so
+    // does the store opened again.
+    EXPECT_EQ(OnDisk(dir), (Values{{"level", 2}}));
+    s.Close();
+    ASSERT_TRUE(s.Open(dir.string()));
+    EXPECT_FALSE(s.MovedAside().has_value());
+    EXPECT_EQ(s.GetInt("level"), 2);
+}
+
+// A settings table that takes no saves, or a schema that is not the game's, is damaged like a broken
+// file: moved aside, and every whole-number value that could be read comes along into a sound file.
+TEST_F(SettingsTest, ASchemaThatTakesNoSavesIsReplacedKeepingWhatCouldBeRead)
+{
+    struct Case {
+        const char* what;
+        const char* sql;
+        Values carried;
+    };
+    const Case cases[] = {
+        {"a table without a unique key",
+         "CREATE TABLE settings(key TEXT, value INTEGER);"
+         "INSERT INTO settings VALUES('level', 6), ('level', 7), ('CoinInHand', 120), ('ArmyLevel', 'abc');",
+         {{"CoinInHand", 120}, {"level", 7}}},
+        {"a view", "CREATE VIEW settings AS SELECT 'level' AS key, 4 AS value UNION ALL SELECT 'ArmyLevel', 2;",
+         {{"ArmyLevel", 2}, {"level", 4}}},
+        {"a view of a query that never ends",
+         "CREATE VIEW settings AS WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n) "
+         "SELECT 'level', x FROM n ORDER BY x DESC;",
+         {}},
+        {"a trigger that undoes every save",
+         "CREATE TABLE settings(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
+         "INSERT INTO settings VALUES('level', 3);"
+         "CREATE TRIGGER undo AFTER INSERT ON settings BEGIN DELETE FROM settings; END;",
+         {{"level", 3}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        Raw(dir, c.sql);
+        Log::ClearLines();
+        Settings& s = Settings::Instance();
+        ASSERT_TRUE(s.Open(dir.string()));
+        ASSERT_TRUE(s.MovedAside().has_value());
+        EXPECT_TRUE(fs::exists(*s.MovedAside()));
+        EXPECT_EQ(CountLines("moved it to"), 1);
+        EXPECT_TRUE(s.Notice().empty());
+        for (const auto& [key, value] : c.carried) {
+            EXPECT_EQ(s.GetInt(key), value) << key;
+        }
+        s.SetInt("CoinInHand", 55);
+        Values expected = c.carried;
+        expected["CoinInHand"] = 55;
+        EXPECT_EQ(OnDisk(dir), expected) << "every save lands in the sound file";
+        s.OpenInMemory();
     }
-    EXPECT_EQ(warnings, 1);
+}
+
+// Text where a number belongs (a hand edited the file) is no value: the default applies, and the key
+// is named once, however often it is read.
+TEST_F(SettingsTest, AStoredValueThatIsNoWholeNumberCountsAsAbsentWithOneWarning)
+{
+    Raw(dir, "CREATE TABLE settings(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
+             "INSERT INTO settings VALUES('CoinInHand', 'abc'), ('ArmyLevel', 2.5), ('level', 4);");
+    Log::ClearLines();
+    Settings& s = Settings::Instance();
+    ASSERT_TRUE(s.Open(dir.string()));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(s.HasKey("CoinInHand"));
+        EXPECT_EQ(s.GetInt("CoinInHand", 10), 10);
+        EXPECT_FALSE(s.HasKey("ArmyLevel"));
+    }
+    EXPECT_EQ(s.GetInt("level"), 4);
+    EXPECT_EQ(CountLines("the stored CoinInHand is not a whole number"), 1);
+    EXPECT_EQ(CountLines("the stored ArmyLevel is not a whole number"), 1);
+    EXPECT_FALSE(s.MovedAside().has_value()) << "the file itself is sound";
+}
+
+// Another copy of the game holds the file: it is waited for, then the game plays on in memory from
+// what it could read, says so, and leaves the file exactly as the other copy has it.
+TEST_F(SettingsTest, ABusyFileIsWaitedForThenLeftAloneWhileTheGamePlaysOn)
+{
+    for (const char* lock : {"BEGIN IMMEDIATE", "BEGIN EXCLUSIVE"}) {
+        SCOPED_TRACE(lock);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        Raw(dir, "CREATE TABLE settings(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
+                 "INSERT INTO settings VALUES('level', 6), ('CoinInHand', 300);");
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open((dir / Settings::kFileName).c_str(), &other), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, lock, nullptr, nullptr, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, "UPDATE settings SET value = 9 WHERE key = 'level'", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        Log::ClearLines();
+        Settings& s = Settings::Instance();
+        ASSERT_TRUE(s.Open(dir.string()));
+        int heard = 0;
+        s.SetCommitListener([&] { ++heard; });
+        s.SetInt("CoinInHand", 301);
+        s.SetInt("level", 7);
+        EXPECT_EQ(heard, 0) << "nothing reached a file to copy out";
+        EXPECT_FALSE(s.MovedAside().has_value());
+        EXPECT_EQ(s.Notice(), "Progress is not being saved: the save file is in use");
+        EXPECT_FALSE(s.IsSaving());
+        EXPECT_EQ(s.GetInt("CoinInHand"), 301) << "the run goes on with its own values";
+        EXPECT_EQ(s.GetInt("level"), 7);
+        EXPECT_EQ(CountLines("playing on without saving progress"), 1);
+        ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(other);
+        EXPECT_EQ(OnDisk(dir), (Values{{"CoinInHand", 300}, {"level", 9}})) << "the other copy's file as it left it";
+        for (const auto& entry : fs::directory_iterator(dir)) {
+            EXPECT_EQ(entry.path().filename(), Settings::kFileName) << "nothing moved aside or left over";
+        }
+        s.OpenInMemory();
+    }
+}
+
+// Damage the checks at the start do not see (found by fuzzing: a file whose pages read well but break
+// on the first write) is met by a save: the file goes aside then, and the save lands in a sound one
+// with everything else the run knew.
+TEST_F(SettingsTest, DamageThatOnlyAWriteMeetsReplacesTheFileAndKeepsTheSave)
+{
+    fs::copy_file(std::string(BF_TEST_FIXTURES) + "/storage/write-meets-damage.db", dir / Settings::kFileName);
+    Log::ClearLines();
+    Settings& s = Settings::Instance();
+    ASSERT_TRUE(s.Open(dir.string()));
+    ASSERT_FALSE(s.MovedAside().has_value()) << "the start finds nothing wrong";
+    int heard = 0;
+    s.SetCommitListener([&] { ++heard; });
+    s.SetInt("level", 3);
+    EXPECT_EQ(heard, 1) << "the save is in the sound file, to be copied out";
+    ASSERT_TRUE(s.MovedAside().has_value());
+    EXPECT_TRUE(fs::exists(*s.MovedAside()));
+    EXPECT_TRUE(s.IsSaving());
+    EXPECT_EQ(s.GetInt("level"), 3);
+    // What a scan of the damaged file still found came along (its index had lost the way to them).
+    EXPECT_EQ(OnDisk(dir), (Values{{"ArmyLevel", -3}, {"CoinInHand", 2147483647}, {"level", 3}}));
+    EXPECT_EQ(CountLines("moved it to"), 1);
+}
+
+// A folder that cannot hold the file is the caller's to judge: Open says so and keeps nothing open.
+TEST_F(SettingsTest, AFolderThatCannotHoldTheFileFailsToOpen)
+{
+    std::ofstream(dir / "plain") << "x";
+    const std::string cases[] = {(dir / "plain" / "sub").string(), (dir / std::string(300, 'n')).string(), "/proc/self"};
+    for (const std::string& folder : cases) {
+        SCOPED_TRACE(folder);
+        Settings& s = Settings::Instance();
+        const Result<void> opened = s.Open(folder);
+        ASSERT_FALSE(opened);
+        EXPECT_EQ(opened.ErrorText().find('\n'), opened.ErrorText().size() - 1) << "one line";
+        EXPECT_FALSE(s.IsSaving());
+        s.SetInt("level", 1);  // harmless: a store in memory
+    }
 }
 
 TEST_F(SettingsTest, ValuesBeyond32BitsWrittenBySomethingElseSaturate)
