@@ -178,3 +178,51 @@ describe('the bot in the page', () => {
     }
   });
 });
+
+// A phone puts the browser away, then ends it unasked: what the page stored when it was hidden is all
+// there is. The coins of the won level still lying or in flight count as stored by then.
+describe('a tab hidden while the coins are in play, then killed', () => {
+  let site;
+  let browser;
+  before(async () => {
+    site = await serveSite();
+    browser = await launchBrowser();
+  });
+  after(async () => {
+    await browser?.close();
+    await site?.close();
+  });
+
+  it('keeps every coin of the win', async () => {
+    const page = await openPage(browser, { viewport: phone });
+    await page.goto(site.url, { waitUntil: 'load' });
+    await waitForFirstFrame(page);
+    await winLevelOne(page, 'touch');
+    const won = await waitForState(page, (s) => s.level === 1 && s.isGameOver, { timeout: 120000, what: 'the win' });
+    const flushes = await page.evaluate(() => bridgefront.storage.flushes);
+    await page.evaluate(() => {
+      Object.defineProperty(document, 'hidden', { value: true, configurable: true });
+      Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    const hidden = await gameState(page);
+    assert.ok(hidden.coins > won.coins, `the coins in play are counted on hiding: ${won.coins} then ${hidden.coins}`);
+    await page.waitForFunction((n) => {
+      const s = bridgefront.storage;
+      return s.flushes > n && !s.busy && !s.again;
+    }, {}, flushes);
+
+    // A renderer that dies runs no more of the page: no pagehide, no last copy.
+    const session = await page.target().createCDPSession();
+    await session.send('Page.crash').catch(() => {});
+    await page.close().catch(() => {});
+
+    const next = await openPage(browser, { viewport: phone });
+    await next.goto(site.url, { waitUntil: 'load' });
+    await waitForFirstFrame(next);
+    const state = await waitForState(next, (s) => s.frames > 2);
+    assert.equal(state.level, 1);
+    assert.equal(state.coins, hidden.coins);
+    assert.deepEqual(next.problems, []);
+  });
+});
