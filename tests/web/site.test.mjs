@@ -104,6 +104,33 @@ describe('the page', () => {
     }
   });
 
+  // Every third party whose code or data the site ships, with a line of its terms to show the text
+  // itself is there and not just a name.
+  it('carries the terms of everything it ships', async () => {
+    const text = await (await fetch(site.url + 'third-party-licences.txt')).text();
+    const shipped = {
+      'SDL2-2.26.5': 'Sam Lantinga',
+      'bullet3-3.24': 'Bullet Continuous Collision Detection',
+      'recastnavigation-e75adf8': 'Mikko Mononen',
+      'sqlite-amalgamation-3.53.2': 'disclaims copyright',
+      'DejaVuSans': 'Bitstream',
+      'nlohmann-json': 'Niels Lohmann',
+      'glm': 'G-Truc',
+      'CLI11': 'Henry Schreiner',
+      'stb': 'Sean Barrett',
+      'emscripten': 'The Emscripten Authors',
+    };
+    for (const [name, line] of Object.entries(shipped)) {
+      const at = text.indexOf(`==== ${name}.LICENSE.txt ====`);
+      assert.ok(at >= 0, `${name}'s terms`);
+      const end = text.indexOf('\n==== ', at + 1);
+      assert.ok(text.slice(at, end < 0 ? undefined : end).includes(line), `${name}'s terms name ${line}`);
+    }
+    // Emscripten's runtime puts musl and libc++ into the .wasm; Debian's file states their terms too.
+    assert.match(text, /system\/lib\/libc\/musl/);
+    assert.match(text, /system\/lib\/libcxx/);
+  });
+
   it('fills a portrait phone screen at device pixels and follows a rotation, the HUD with it', async () => {
     const page = await openPage(browser, { viewport: phone });
     await page.goto(site.url, { waitUntil: 'load' });
