@@ -1,6 +1,6 @@
 // One game on both targets: the browser build's program (under node, bridgefront-node.js) and the
 // desktop build play the same run from the same seed, and each replays the other's recording to the
-// same stored settings and analytics. The desktop build is BF_DESKTOP_BINARY, or build/bridgefront.
+// same stored settings, analytics and sounds. The desktop build is BF_DESKTOP_BINARY, or build/bridgefront.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
@@ -48,11 +48,20 @@ describe('the desktop and browser builds', { skip }, () => {
     return { dir, output: run.stdout, replay: path.join(work, `${name}.replay`) };
   }
 
+  // The replay's data folder, and what its mixer heard: every sound with its frame, the pan of where
+  // it was and the mix itself, which the last bit of a soldier's path or a projectile's hit changes.
   function replay(build, recording, name) {
     const dir = path.join(work, name);
-    const run = builds[build](['--replay', recording, '--data-dir', dir]);
+    const run = builds[build](['--replay', recording, '--data-dir', dir, '--audio-dump', path.join(dir, 'mix.wav')]);
     assert.equal(run.status, 0, `${build}: ${run.stderr}`);
     return dir;
+  }
+
+  function assertSameSounds(dir, other) {
+    assert.equal(readFileSync(path.join(dir, 'mix.events.jsonl'), 'utf8'),
+      readFileSync(path.join(other, 'mix.events.jsonl'), 'utf8'));
+    assert.ok(readFileSync(path.join(dir, 'mix.wav')).equals(readFileSync(path.join(other, 'mix.wav'))),
+      'the same mix, sample for sample');
   }
 
   let desktop;
@@ -71,6 +80,7 @@ describe('the desktop and browser builds', { skip }, () => {
     const dir = replay('browser', desktop.replay, 'desktop-on-browser');
     assert.equal(settingsOf(dir), settingsOf(desktop.dir));
     assert.equal(analyticsOf(dir), analyticsOf(desktop.dir));
+    assertSameSounds(dir, replay('desktop', desktop.replay, 'desktop-on-desktop'));
   });
 
   it('the desktop build replays a browser recording to the same final state', () => {
@@ -78,5 +88,6 @@ describe('the desktop and browser builds', { skip }, () => {
     const dir = replay('desktop', browser.replay, 'browser-on-desktop');
     assert.equal(settingsOf(dir), settingsOf(browser.dir));
     assert.equal(analyticsOf(dir), analyticsOf(browser.dir));
+    assertSameSounds(dir, replay('browser', browser.replay, 'browser-on-browser'));
   });
 });
