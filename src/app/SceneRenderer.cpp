@@ -20,16 +20,6 @@ namespace {
 constexpr float kFlashWhite = 0.85f;
 constexpr float kFlashGlow = 0.35f;
 
-const Canvas* CanvasOf(const Object& object)
-{
-    for (const Object* o = &object; o; o = o->transform.GetParent()) {
-        if (const auto* canvas = o->GetComponent<Canvas>()) {
-            return canvas;
-        }
-    }
-    return nullptr;
-}
-
 TextAlign ToAlign(TextAlignment a)
 {
     switch (a) {
@@ -109,7 +99,7 @@ RenderFrame SceneRenderer::Describe(const Scene& scene, float frameSeconds)
         if (!image && !text) {
             continue;
         }
-        const Canvas* canvas = CanvasOf(o);
+        const Canvas* canvas = Canvas::Of(o);
         if (!canvas) {
             continue;
         }
@@ -128,22 +118,23 @@ RenderFrame SceneRenderer::Describe(const Scene& scene, float frameSeconds)
         const auto* rect = o.GetComponent<UIRect>();
         const glm::vec3 position = o.transform.GetPosition();
         const glm::vec2 scale(o.transform.GetLossyScale());
+        const float canvasScale = canvas->ScaleFactor(scene.screenSize);
         if (image && image->enabled) {
             UiImage ui;
             ui.position = glm::vec2(position);
-            ui.size = (rect ? rect->LaidOutSize() : glm::vec2(64.0f)) * scale;
+            ui.size = (rect ? rect->LaidOutSize() : glm::vec2(64.0f) * canvasScale) * scale;
             ui.pivot = rect ? glm::vec2(rect->pivot) : glm::vec2(0.5f);
             ui.color = image->color;
             ui.fillAmount = image->GetFillAmount();
             ui.sprite = image->sprite;
-            ui.cornerRadius = image->cornerRadius;
+            ui.cornerRadius = image->cornerRadius * canvasScale;
             ui.order = int32_t(frame.images.size() + frame.texts.size());
             frame.images.push_back(ui);
         }
         if (text && text->enabled && !text->text.empty()) {
             UiText ui;
             ui.text = text->text;
-            ui.fontSize = text->fontSize * scale.y;
+            ui.fontSize = text->fontSize * scale.y * canvasScale;
             ui.color = text->color;
             ui.alignment = ToAlign(text->align);
             glm::vec2 anchor(position);
