@@ -117,23 +117,25 @@ RenderFrame SceneRenderer::Describe(const Scene& scene, float frameSeconds)
         }
         const auto* rect = o.GetComponent<UIRect>();
         const glm::vec3 position = o.transform.GetPosition();
+        // Authored pixels to screen pixels: the canvas fits its reference screen into this one.
+        const float canvasScale = canvas->ScaleFactor();
         const glm::vec2 scale(o.transform.GetLossyScale());
         if (image && image->enabled) {
             UiImage ui;
             ui.position = glm::vec2(position);
-            ui.size = (rect ? rect->LaidOutSize() : glm::vec2(64.0f)) * scale;
+            ui.size = (rect ? rect->LaidOutSize() : glm::vec2(64.0f * canvasScale)) * scale;
             ui.pivot = rect ? glm::vec2(rect->pivot) : glm::vec2(0.5f);
             ui.color = image->color;
             ui.fillAmount = image->GetFillAmount();
             ui.sprite = image->sprite;
-            ui.cornerRadius = image->cornerRadius;
+            ui.cornerRadius = image->cornerRadius * canvasScale;
             ui.order = int32_t(frame.images.size() + frame.texts.size());
             frame.images.push_back(ui);
         }
         if (text && text->enabled && !text->text.empty()) {
             UiText ui;
             ui.text = text->text;
-            ui.fontSize = text->fontSize * scale.y;
+            ui.fontSize = text->fontSize * scale.y * canvasScale;
             ui.color = text->color;
             ui.alignment = ToAlign(text->align);
             glm::vec2 anchor(position);

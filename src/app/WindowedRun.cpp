@@ -11,6 +11,7 @@
 #include "app/AudioDump.h"
 #include "app/Png.h"
 #include "app/PrimaryPointer.h"
+#include "app/SafeArea.h"
 #include "app/SceneRenderer.h"
 #include "app/Window.h"
 #include "app/render/GlRenderer.h"
@@ -147,6 +148,7 @@ int RunWindowed(const AppOptions& options)
 
         const glm::ivec2 size = window.FramebufferSize();
         scene->screenSize = glm::vec2(size);
+        scene->safeAreaInsets = QuerySafeAreaInsets();
         const bool last_frame = options.frames >= 0 && frame + 1 == options.frames;
         // A scene loaded at the end of this frame starts in the next one: until then the window keeps
         // the last picture rather than show the new scene unstarted.

@@ -11,6 +11,7 @@
 #include "flow/GameFeedback.h"
 #include "flow/GameManager.h"
 #include "flow/GameSounds.h"
+#include "flow/HudPlaces.h"
 #include "flow/Level.h"
 #include "flow/LevelReporter.h"
 #include "flow/PlayerIsland.h"
@@ -519,15 +520,16 @@ Routine GameManager::ShowTutorial()
     while (!isDrawStarted) {
         Log::Debug(std::string("isDrawStarted = ") + (isDrawStarted ? "true" : "false"));
         const Ref<GameManager> self = this;
-        GetScene().tweens.Move(*hand, handStartPos->transform.GetPosition(), kHandToStartSeconds, Tweens::kDefaultEase,
-                               [self] {
-                                   if (GameManager* m = self.Get(); m && m->hand && m->handEndPos) {
-                                       m->GetScene().tweens.Move(*m->hand, m->handEndPos->transform.GetPosition(),
-                                                                 kHandStrokeSeconds);
-                                   }
-                               });
+        // Towards the markers as they stand each frame, so that a resize mid-stroke keeps it on them.
+        GetScene().tweens.Move(*hand, hud::PlaceOf(handStartPos), kHandToStartSeconds, Tweens::kDefaultEase, [self] {
+            if (GameManager* m = self.Get(); m && m->hand && m->handEndPos) {
+                m->GetScene().tweens.Move(*m->hand, hud::PlaceOf(m->handEndPos), kHandStrokeSeconds);
+            }
+        });
         co_await Wait(kTutorialCycleSeconds);
-        hand->transform.SetPosition(restPosition);
+        // Where the layout rests the hand at the window's present size, which is the saved place
+        // unless the window changed size since.
+        hand->transform.SetPosition(hud::RestingPlaceOf(hand, restPosition)());
     }
 }
 
@@ -535,7 +537,8 @@ Routine GameManager::ShowPopup()
 {
     co_await Wait(kPopupDelaySeconds);
     popupPos = popupGameStart->transform.GetPosition();
-    GetScene().tweens.Move(*popupGameStart, popUpPosition->transform.GetPosition(), kPopupSlideSeconds, Ease::Linear);
+    // Towards the marker as it stands each frame: a window resized mid-slide still ends it in place.
+    GetScene().tweens.Move(*popupGameStart, hud::PlaceOf(popUpPosition), kPopupSlideSeconds, Ease::Linear);
 }
 
 void GameManager::ShowFrameRate(bool shown)

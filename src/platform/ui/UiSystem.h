@@ -6,6 +6,8 @@
 
 namespace bf {
 
+class Canvas;
+
 // Lays out anchored UI and turns pointer clicks on buttons into their bound operations.
 class UiSystem final : public SceneSystem {
 public:
@@ -18,6 +20,10 @@ public:
     static Button* ButtonAt(const Scene& scene, glm::vec2 point);
     static void Layout(Scene& scene, bool force);
     static void LayoutOne(UIRect& rect, glm::vec2 screenSize);
+    // The screen less its safe-area insets: x, y of the bottom-left corner, then width and height.
+    static glm::vec4 SafeRect(const Scene& scene);
+    // Screen pixels per authored pixel of a canvas laid out in `safe`.
+    static float ScaleFactorFor(const Canvas& canvas, glm::vec4 safe);
 
 private:
     Ref<Button> pressed;
