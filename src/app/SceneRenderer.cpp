@@ -10,6 +10,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIRect.h"
+#include "platform/ui/UiSystem.h"
 
 namespace bf {
 namespace {
@@ -113,6 +114,16 @@ RenderFrame SceneRenderer::Describe(const Scene& scene, float frameSeconds)
                 w.outlineWidth = w.worldHeight * 0.08f;
                 frame.worldTexts.push_back(w);
             }
+            continue;
+        }
+        // Overlay UI is drawn after this pass, in the canvas's own order.
+    }
+    for (const Object* ui : UiSystem::DrawOrder(scene)) {
+        const Object& o = *ui;
+        const auto* image = o.GetComponent<Image>();
+        const auto* text = o.GetComponent<Text>();
+        const Canvas* canvas = CanvasOf(o);
+        if ((!image && !text) || !canvas) {
             continue;
         }
         const auto* rect = o.GetComponent<UIRect>();

@@ -22,6 +22,9 @@ public:
     // Laid out in the whole screen rather than its safe area: a backdrop that dims everything. Its
     // children are laid out in the safe part of it.
     bool fullScreen = false;
+    // Among its siblings, drawn over (and hit before) those of a lower order; equal orders keep the
+    // order of the hierarchy. A result panel stays over whatever the game adds to the canvas later.
+    int32_t sortingOrder = 0;
 
     void Fields(FieldVisitor& v) override
     {
@@ -31,6 +34,7 @@ public:
         v("pivot", pivot);
         v("stretch", stretch);
         v("fullScreen", fullScreen);
+        v("sortingOrder", sortingOrder);
     }
 
     // The rectangle in window pixels: x, y of the bottom-left corner, then width and height.

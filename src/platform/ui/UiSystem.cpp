@@ -41,6 +41,29 @@ glm::vec4 ParentRect(const Object& object, glm::vec2 screen, glm::vec4 safe)
     return safe;
 }
 
+void AppendInDrawOrder(Object& object, std::vector<Object*>* out)
+{
+    if (!object.ActiveSelf()) {
+        return;
+    }
+    out->push_back(&object);
+    std::vector<Object*> children;
+    for (const Ref<Object>& child : object.transform.Children()) {
+        if (Object* c = child.Get()) {
+            children.push_back(c);
+        }
+    }
+    auto orderOf = [](Object* o) {
+        const auto* rect = o->GetComponent<UIRect>();
+        return rect ? rect->sortingOrder : 0;
+    };
+    std::stable_sort(children.begin(), children.end(),
+                     [&](Object* a, Object* b) { return orderOf(a) < orderOf(b); });
+    for (Object* c : children) {
+        AppendInDrawOrder(*c, out);
+    }
+}
+
 }  // namespace
 
 glm::vec4 UiSystem::SafeRect(const Scene& scene)
@@ -114,11 +137,28 @@ void UiSystem::Layout(Scene& scene, bool force)
     }
 }
 
+std::vector<Object*> UiSystem::DrawOrder(const Scene& scene)
+{
+    std::vector<Object*> order;
+    for (const auto& o : scene.Objects()) {
+        const auto* canvas = o->GetComponent<Canvas>();
+        if (!canvas || canvas->mode != CanvasMode::ScreenOverlay || o->IsTemplate() || !o->ActiveInHierarchy()) {
+            continue;
+        }
+        Object* parent = o->transform.GetParent();
+        if (parent && CanvasOf(*parent)) {
+            continue;  // drawn as part of the canvas above it
+        }
+        AppendInDrawOrder(*o, &order);
+    }
+    return order;
+}
+
 Button* UiSystem::ButtonAt(const Scene& scene, glm::vec2 point)
 {
     Button* hit = nullptr;
     // Later objects draw on top, so the last match wins.
-    for (const auto& o : scene.Objects()) {
+    for (Object* o : DrawOrder(scene)) {
         auto* button = o->GetComponent<Button>();
         if (!button || !button->IsActiveAndEnabled() || !button->interactable) {
             continue;

@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include "platform/core/Ref.h"
 #include "platform/core/SceneSystem.h"
 #include "platform/ui/Button.h"
@@ -18,6 +20,10 @@ public:
 
     // The topmost active, interactable button under a window point, if any.
     static Button* ButtonAt(const Scene& scene, glm::vec2 point);
+    // The active objects of the overlay canvases, each canvas's hierarchy depth first, a parent
+    // before its children, siblings by sorting order: the order in which they are drawn, later over
+    // earlier.
+    static std::vector<Object*> DrawOrder(const Scene& scene);
     static void Layout(Scene& scene, bool force);
     static void LayoutOne(UIRect& rect, glm::vec2 screenSize);
     // The screen less its safe-area insets: x, y of the bottom-left corner, then width and height.
