@@ -7,6 +7,7 @@
 #include "flow/GameFeedback.h"
 #include "flow/GameManager.h"
 #include "flow/Level.h"
+#include "flow/LevelEndPanel.h"
 #include "flow/PauseMenu.h"
 #include "flow/PlayerIsland.h"
 #include "flow/PlayerSettings.h"
@@ -293,6 +294,7 @@ void RegisterFlowComponents()
     ComponentRegistry::Register<lookAtCam>();
     ComponentRegistry::Register<PauseMenu>();
     ComponentRegistry::Register<SettingRow>();
+    ComponentRegistry::Register<LevelEndPanel>();
 
     BindAction<&GameManager::RestartGame>("GameManager.RestartGame");
     BindAction<&GameManager::StartGame>("GameManager.StartGame");

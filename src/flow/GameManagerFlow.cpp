@@ -13,12 +13,16 @@
 #include "flow/GameSounds.h"
 #include "flow/HudPlaces.h"
 #include "flow/Level.h"
+#include "flow/LevelEndPanel.h"
 #include "flow/LevelReporter.h"
 #include "flow/PlayerIsland.h"
 #include "flow/PlayerSettings.h"
+#include "art/GameArt.h"
+#include "platform/anim/Animator.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Scene.h"
 #include "platform/log/Log.h"
+#include "platform/navigation/NavMeshAgent.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/random/Random.h"
 #include "platform/render/Camera.h"
@@ -63,11 +67,14 @@ void SetActiveIfSet(const Ref<Object>& object, bool active)
     }
 }
 
-int32_t NextUpgradePrice()
-{
-    const int32_t index = std::min(DataManager::armyLevel + 1, DataManager::kMaxArmyLevel);
-    return DataManager::armyLevelUpgradePrice[size_t(index)];
-}
+constexpr const char* kAnimationParameter = "value";
+constexpr const char* kEnemyTag = "Enemy";
+constexpr float kShooterFallStaggerSeconds = 0.15f;
+constexpr float kSpawnEffectSeconds = 2.0f;  // the life of every effect
+// A place this close to the screen's edge, in pixels, is not in view.
+constexpr float kViewMarginPixels = 24.0f;
+
+bool IsInside(glm::vec2 p, glm::vec4 r) { return p.x >= r.x && p.x <= r.x + r.z && p.y >= r.y && p.y <= r.y + r.w; }
 
 // Whole decimal text only: "2" but not "2x", " 2" or "".
 std::optional<int32_t> ParseDecimal(const std::string& text)
@@ -292,10 +299,87 @@ Routine GameManager::ShowLevelSuccessPanel()
     co_await Wait(kSuccessPanelDelaySeconds);
     camState = CameraState::LevelWin;
     UpdateCamera();
+    CheerSurvivors();
+    StartRoutine(FellEnemyShooters());
     panelLevelSuccess->SetActive(true);
     if (LevelReporter* analytics = Analytics()) {
         analytics->LevelComplete(DataManager::level, DataManager::attempt);
     }
+}
+
+void GameManager::CheerSurvivors()
+{
+    for (const Ref<Object>& survivor : players) {
+        Object* soldier = survivor.Get();
+        if (!soldier) {
+            continue;
+        }
+        // The march is over: the soldier's own steps stop where the win found it (they would walk
+        // on and stand), and it cheers there.
+        for (Behaviour* own : soldier->GetComponents<Behaviour>()) {
+            own->enabled = false;
+        }
+        if (auto* agent = soldier->GetComponent<NavMeshAgent>()) {
+            agent->Stop();
+        }
+        if (auto* animator = soldier->GetComponentInChildren<Animator>()) {
+            animator->SetInteger(kAnimationParameter, kUnitCheerValue);
+        }
+    }
+}
+
+Routine GameManager::FellEnemyShooters()
+{
+    // The figures on the enemy island's towers: every animated object under it but its units, which
+    // are all dead by now. They have stopped shooting the moment the level ended.
+    std::vector<Ref<Animator>> shooters;
+    if (Object* island = enemyIsland.Get()) {
+        std::vector<Object*> open{island};
+        while (!open.empty()) {
+            Object* o = open.back();
+            open.pop_back();
+            if (auto* animator = o->GetComponent<Animator>(); animator && o->tag != kEnemyTag) {
+                shooters.push_back(animator);
+            }
+            for (const Ref<Object>& child : o->transform.Children()) {
+                if (Object* c = child.Get()) {
+                    open.push_back(c);
+                }
+            }
+        }
+    }
+    for (const Ref<Animator>& shooter : shooters) {
+        if (Animator* animator = shooter.Get()) {
+            animator->SetInteger(kAnimationParameter, kShooterFallValue);
+        }
+        co_await Wait(kShooterFallStaggerSeconds);
+    }
+}
+
+bool GameManager::IsInPlayersView(glm::vec3 world) const
+{
+    const Scene& scene = GetScene();
+    if (!DrawnView::Current(scene)) {
+        return true;
+    }
+    const glm::vec3 screen = DrawnView::WorldToScreenPoint(scene, world);
+    const glm::vec2 size = scene.screenSize;
+    const glm::vec2 p(screen);
+    if (screen.z <= 0.0f || p.x < kViewMarginPixels || p.y < kViewMarginPixels || p.x > size.x - kViewMarginPixels ||
+        p.y > size.y - kViewMarginPixels) {
+        return false;
+    }
+    std::vector<const UIRect*> covers;
+    if (const Object* popup = popupGameStart.Get(); popup && popup->ActiveInHierarchy()) {
+        covers.push_back(popup->GetComponent<UIRect>());
+    }
+    for (const auto& o : scene.Objects()) {
+        if (const auto* panel = o->GetComponent<LevelEndPanel>(); panel && o->ActiveInHierarchy() && panel->card) {
+            covers.push_back(panel->card->GetComponent<UIRect>());
+        }
+    }
+    return std::none_of(covers.begin(), covers.end(),
+                        [&](const UIRect* rect) { return rect && IsInside(p, rect->ScreenRect()); });
 }
 
 void GameManager::LevelFailed()
@@ -355,11 +439,32 @@ void GameManager::StartGame()
 
 // ---- Coins and upgrades -------------------------------------------------------------------------
 
+int32_t GameManager::NextUpgradePrice()
+{
+    const int32_t index = std::min(DataManager::armyLevel + 1, DataManager::kMaxArmyLevel);
+    return DataManager::armyLevelUpgradePrice[size_t(index)];
+}
+
+int32_t GameManager::SoldiersAddedByNextUpgrade()
+{
+    if (DataManager::armyLevel >= DataManager::kMaxArmyLevel) {
+        return 0;
+    }
+    const auto& soldiers = DataManager::soldiersInArmyLevel;
+    return soldiers[size_t(DataManager::armyLevel + 1)] - soldiers[size_t(DataManager::armyLevel)];
+}
+
+bool GameManager::CanAffordUpgrade()
+{
+    return DataManager::armyLevel < DataManager::kMaxArmyLevel && DataManager::coinInHand >= NextUpgradePrice();
+}
+
 void GameManager::UpdateCoin(glm::vec3 position, int32_t count)
 {
     if (count <= 0) {
         return;
     }
+    coinsDroppedInLevel = SaturatingAdd(coinsDroppedInLevel, count, std::numeric_limits<int32_t>::max());
     // Each coin's range is centred on the coin before: the drop scatters as a short random walk.
     float x = position.x;
     float z = position.z;
@@ -451,6 +556,12 @@ void GameManager::UpdateSoldierPurchasePopup()
     const bool atMax = DataManager::armyLevel >= DataManager::kMaxArmyLevel;
     txtArmyUpgradePrice->text = atMax ? kMaxArmyPriceText : std::to_string(price);
     txtArmyLevel->text = "Level " + std::to_string(DataManager::armyLevel + 1);
+    if (Text* soldiers = txtArmySoldiers.Get()) {
+        const int32_t now = DataManager::soldiersInArmyLevel[size_t(DataManager::armyLevel)];
+        soldiers->text = atMax ? std::to_string(now) + " soldiers"
+                               : std::to_string(now) + " → " +
+                                     std::to_string(now + SoldiersAddedByNextUpgrade()) + " soldiers";
+    }
     // Grey is never taken back within a scene, even once later coins cover the price.
     if (atMax || DataManager::coinInHand < price) {
         btnBuy->GetComponent<Image>()->color = kUnaffordableColor;
@@ -480,7 +591,21 @@ void GameManager::UpgradeArmy()
     // spawns the new level's full count.
     if (Object* island = playerIsland.Get()) {
         if (auto* spawner = island->GetComponent<PlayerIsland>()) {
-            spawner->SpawnSoldiers(added);
+            // Bought soldiers arrive where the player can see them arrive: not behind the popup
+            // whose button bought them.
+            const Ref<GameManager> self = this;
+            const auto inView = [self](glm::vec3 world) {
+                const GameManager* m = self.Get();
+                return !m || m->IsInPlayersView(world);
+            };
+            for (Object* soldier : spawner->SpawnSoldiers(added, inView)) {
+                if (spawnVFX) {
+                    Object* effect = GetScene().Instantiate(*spawnVFX);
+                    effect->transform.SetPosition(soldier->transform.GetPosition());
+                    effect->SetActive(true);
+                    GetScene().Destroy(effect, kSpawnEffectSeconds);
+                }
+            }
         }
     }
     UpdateSoldierPurchasePopup();

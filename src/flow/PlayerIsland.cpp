@@ -17,26 +17,43 @@ GameManager* FindManager(const Scene& scene)
 
 void PlayerIsland::Start() { manager = FindManager(GetScene()); }
 
-void PlayerIsland::SpawnSoldiers(int32_t count)
+std::vector<Object*> PlayerIsland::SpawnSoldiers(int32_t count, const std::function<bool(glm::vec3)>& inView)
 {
+    std::vector<Object*> made;
     if (count <= 0) {
-        return;
+        return made;
     }
     if (!manager) {
         // An upgrade bought in the island's first frame comes before its Start.
         manager = FindManager(GetScene());
     }
     const int32_t positions = int32_t(soldierSpawnPos.size());
+    const auto seen = [&](int32_t index) {
+        return !inView || inView(soldierSpawnPos[size_t(index)]->transform.GetPosition());
+    };
     for (int32_t i = 0; i < count; ++i) {
         glm::vec3 position;
         if (spawnPosIndex < positions - 1) {
             ++spawnPosIndex;
+            int32_t next = spawnPosIndex;
+            while (next < positions && !seen(next)) {
+                ++next;
+            }
+            if (next < positions) {
+                spawnPosIndex = next;
+            }
             position = soldierSpawnPos[spawnPosIndex]->transform.GetPosition();
             // The draw order (x, then z) is part of the seeded run.
             position.x = Random::Range(position.x - kScatterWorldUnits, position.x + kScatterWorldUnits);
             position.z = Random::Range(position.z - kScatterWorldUnits, position.z + kScatterWorldUnits);
         } else {
             spawnPosIndex = Random::Range(0, positions);
+            for (int32_t k = 0; k < positions; ++k) {
+                if (seen((spawnPosIndex + k) % positions)) {
+                    spawnPosIndex = (spawnPosIndex + k) % positions;
+                    break;
+                }
+            }
             position = soldierSpawnPos[spawnPosIndex]->transform.GetPosition();
         }
         Object* soldier = GetScene().Instantiate(*manager->soldierPrefab);
@@ -44,7 +61,9 @@ void PlayerIsland::SpawnSoldiers(int32_t count)
         if (Object* enemyIsland = manager->enemyIsland.Get()) {
             soldier->transform.LookAt(enemyIsland->transform.GetPosition(), glm::vec3(0.0f, 1.0f, 0.0f));
         }
+        made.push_back(soldier);
     }
+    return made;
 }
 
 }  // namespace bf
