@@ -243,8 +243,6 @@ private:
     // The end of a level as the player sees it (flow/GameManagerFlow.cpp).
     void CheerSurvivors();
     Routine FellEnemyShooters();
-    // Where a soldier could stand and be seen: on the screen, not behind the start popup or a card.
-    bool IsInPlayersView(glm::vec3 world) const;
 
     // The march (units/GameManagerMarch.cpp).
     Routine MoveEnemies();

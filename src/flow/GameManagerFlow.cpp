@@ -13,7 +13,6 @@
 #include "flow/GameSounds.h"
 #include "flow/HudPlaces.h"
 #include "flow/Level.h"
-#include "flow/LevelEndPanel.h"
 #include "flow/LevelReporter.h"
 #include "flow/PlayerIsland.h"
 #include "flow/PlayerSettings.h"
@@ -71,10 +70,6 @@ constexpr const char* kAnimationParameter = "value";
 constexpr const char* kEnemyTag = "Enemy";
 constexpr float kShooterFallStaggerSeconds = 0.15f;
 constexpr float kSpawnEffectSeconds = 2.0f;  // the life of every effect
-// A place this close to the screen's edge, in pixels, is not in view.
-constexpr float kViewMarginPixels = 24.0f;
-
-bool IsInside(glm::vec2 p, glm::vec4 r) { return p.x >= r.x && p.x <= r.x + r.z && p.y >= r.y && p.y <= r.y + r.w; }
 
 // Whole decimal text only: "2" but not "2x", " 2" or "".
 std::optional<int32_t> ParseDecimal(const std::string& text)
@@ -356,32 +351,6 @@ Routine GameManager::FellEnemyShooters()
     }
 }
 
-bool GameManager::IsInPlayersView(glm::vec3 world) const
-{
-    const Scene& scene = GetScene();
-    if (!DrawnView::Current(scene)) {
-        return true;
-    }
-    const glm::vec3 screen = DrawnView::WorldToScreenPoint(scene, world);
-    const glm::vec2 size = scene.screenSize;
-    const glm::vec2 p(screen);
-    if (screen.z <= 0.0f || p.x < kViewMarginPixels || p.y < kViewMarginPixels || p.x > size.x - kViewMarginPixels ||
-        p.y > size.y - kViewMarginPixels) {
-        return false;
-    }
-    std::vector<const UIRect*> covers;
-    if (const Object* popup = popupGameStart.Get(); popup && popup->ActiveInHierarchy()) {
-        covers.push_back(popup->GetComponent<UIRect>());
-    }
-    for (const auto& o : scene.Objects()) {
-        if (const auto* panel = o->GetComponent<LevelEndPanel>(); panel && o->ActiveInHierarchy() && panel->card) {
-            covers.push_back(panel->card->GetComponent<UIRect>());
-        }
-    }
-    return std::none_of(covers.begin(), covers.end(),
-                        [&](const UIRect* rect) { return rect && IsInside(p, rect->ScreenRect()); });
-}
-
 void GameManager::LevelFailed()
 {
     if (isGameOver) {
@@ -591,14 +560,8 @@ void GameManager::UpgradeArmy()
     // spawns the new level's full count.
     if (Object* island = playerIsland.Get()) {
         if (auto* spawner = island->GetComponent<PlayerIsland>()) {
-            // Bought soldiers arrive where the player can see them arrive: not behind the popup
-            // whose button bought them.
-            const Ref<GameManager> self = this;
-            const auto inView = [self](glm::vec3 world) {
-                const GameManager* m = self.Get();
-                return !m || m->IsInPlayersView(world);
-            };
-            for (Object* soldier : spawner->SpawnSoldiers(added, inView)) {
+            // Each bought soldier arrives with a burst, so that the purchase is seen where it lands.
+            for (Object* soldier : spawner->SpawnSoldiers(added)) {
                 if (spawnVFX) {
                     Object* effect = GetScene().Instantiate(*spawnVFX);
                     effect->transform.SetPosition(soldier->transform.GetPosition());

@@ -16,7 +16,6 @@ class LevelEndPanel final : public BehaviourOf<LevelEndPanel> {
 public:
     static constexpr const char* kTypeName = "LevelEndPanel";
 
-    Ref<Object> card;              // the panel's card: what bought soldiers must not stand behind
     Ref<Text> txtCoinsEarned;      // "+N", counted up; may be none (no count-up)
     Ref<Object> btnContinue;       // NEXT or RETRY; authored not interactable when it waits for the count
     Ref<Object> btnUpgrade;        // bound to GameManager.UpgradeArmy; may be none
@@ -28,7 +27,6 @@ public:
 
     void Fields(FieldVisitor& v) override
     {
-        v("card", card);
         v("txtCoinsEarned", txtCoinsEarned);
         v("btnContinue", btnContinue);
         v("btnUpgrade", btnUpgrade);

@@ -17,7 +17,7 @@ GameManager* FindManager(const Scene& scene)
 
 void PlayerIsland::Start() { manager = FindManager(GetScene()); }
 
-std::vector<Object*> PlayerIsland::SpawnSoldiers(int32_t count, const std::function<bool(glm::vec3)>& inView)
+std::vector<Object*> PlayerIsland::SpawnSoldiers(int32_t count)
 {
     std::vector<Object*> made;
     if (count <= 0) {
@@ -28,32 +28,16 @@ std::vector<Object*> PlayerIsland::SpawnSoldiers(int32_t count, const std::funct
         manager = FindManager(GetScene());
     }
     const int32_t positions = int32_t(soldierSpawnPos.size());
-    const auto seen = [&](int32_t index) {
-        return !inView || inView(soldierSpawnPos[size_t(index)]->transform.GetPosition());
-    };
     for (int32_t i = 0; i < count; ++i) {
         glm::vec3 position;
         if (spawnPosIndex < positions - 1) {
             ++spawnPosIndex;
-            int32_t next = spawnPosIndex;
-            while (next < positions && !seen(next)) {
-                ++next;
-            }
-            if (next < positions) {
-                spawnPosIndex = next;
-            }
             position = soldierSpawnPos[spawnPosIndex]->transform.GetPosition();
             // The draw order (x, then z) is part of the seeded run.
             position.x = Random::Range(position.x - kScatterWorldUnits, position.x + kScatterWorldUnits);
             position.z = Random::Range(position.z - kScatterWorldUnits, position.z + kScatterWorldUnits);
         } else {
             spawnPosIndex = Random::Range(0, positions);
-            for (int32_t k = 0; k < positions; ++k) {
-                if (seen((spawnPosIndex + k) % positions)) {
-                    spawnPosIndex = (spawnPosIndex + k) % positions;
-                    break;
-                }
-            }
             position = soldierSpawnPos[spawnPosIndex]->transform.GetPosition();
         }
         Object* soldier = GetScene().Instantiate(*manager->soldierPrefab);

@@ -1,9 +1,6 @@
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "platform/core/Behaviour.h"
 
@@ -30,10 +27,9 @@ public:
     void Start() override;
 
     // Positions 0, 1, 2 ... in order, each scattered by up to 2 units; after the last, one soldier goes
-    // exactly onto a random position and the next ones continue, scattered, after it. With `inView`,
-    // a position it refuses (one the player cannot see) is passed over for the next one it accepts,
-    // where there is one. Returns the soldiers made.
-    std::vector<Object*> SpawnSoldiers(int32_t count, const std::function<bool(glm::vec3)>& inView = {});
+    // exactly onto a random position and the next ones continue, scattered, after it. Returns the
+    // soldiers made.
+    std::vector<Object*> SpawnSoldiers(int32_t count);
 
     static constexpr float kScatterWorldUnits = 2.0f;  // on x and z
 };
