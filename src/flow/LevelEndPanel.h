@@ -18,7 +18,7 @@ public:
 
     Ref<Text> txtCoinsEarned;      // "+N", counted up; may be none (no count-up)
     Ref<Object> btnContinue;       // NEXT or RETRY; authored not interactable when it waits for the count
-    Ref<Object> btnUpgrade;        // bound to GameManager.UpgradeArmy; may be none
+    Ref<Object> btnUpgrade;        // holds the button bound to GameManager.UpgradeArmy; may be none
     Ref<Text> txtUpgradePrice;     // may be none
     Ref<Text> txtUpgradeSoldiers;  // "+N soldiers"; may be none
     std::vector<Ref<Object>> tips; // one of them shows, a different one each attempt

@@ -11,6 +11,7 @@
 
 #include "app/SceneRenderer.h"
 #include "app/render/TextAtlas.h"
+#include "flow/DataManager.h"
 #include "flow/GameComponents.h"
 #include "flow/GameManager.h"
 #include "platform/core/Scene.h"
@@ -244,6 +245,49 @@ TEST_F(HudFit, ThePopupSurvivesAnyResize)
                 EXPECT_NEAR(popup.x + popup.z / 2, marker.x, 1.0f) << where;
                 EXPECT_NEAR(popup.y + popup.w / 2, marker.y, 1.0f) << where;
                 ExpectTheStartHudFits(where);
+            }
+        }
+    }
+}
+
+// The result panels at every screen: their buttons reachable, side by side without touching, their
+// texts on the card; a resize while one shows keeps it so.
+TEST_F(HudFit, TheResultPanelsFitEveryScreen)
+{
+    for (const bool won : {true, false}) {
+        for (const Screen& screen : kScreens) {
+            const std::string where = std::string(won ? " won" : " lost") + " at " + screen.name;
+            StartAt(kScreens[1]);
+            Simulate(0.5f);
+            GameManager& m = *session->Manager();
+            DataManager::coinInHand = 1000;  // so that the lost panel offers UPGRADE
+            if (won) {
+                m.CheckGameStatus();
+            } else {
+                m.LevelFailed();
+            }
+            Simulate(0.4f);
+            Resize(screen);
+            Simulate(1.5f);  // past the count-up
+            const char* panel = won ? "/Canvas/PanelLevelSuccess" : "/Canvas/PanelLevelFail";
+            ASSERT_TRUE(Find(panel).ActiveInHierarchy()) << where;
+            const std::string card = std::string(panel) + "/Card";
+            const std::string restart = card + "/BtnRestart";
+            EXPECT_TRUE(Inside(RectOf(card.c_str()), Safe())) << where;
+            ExpectReachable(restart.c_str(), where);
+            if (!won) {
+                const std::string upgrade = card + "/Upgrade/BtnUpgrade";
+                ASSERT_TRUE(Find(upgrade.c_str()).ActiveInHierarchy()) << where;
+                ExpectReachable(upgrade.c_str(), where);
+                EXPECT_FALSE(Overlap(RectOf(upgrade.c_str()), RectOf(restart.c_str()))) << where;
+            }
+            const glm::vec2 size = session->GetScene().screenSize;
+            for (const DrawnText& t : DrawnTexts()) {
+                EXPECT_TRUE(Inside(t.box, {0.0f, 0.0f, size.x, size.y})) << '"' << t.text << '"' << where;
+                if (t.backed) {
+                    EXPECT_TRUE(Inside(t.box, t.backing, 1.0f))
+                        << '"' << t.text << "\" " << Show(t.box) << " runs out of " << Show(t.backing) << where;
+                }
             }
         }
     }
