@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "art/GameArt.h"
 #include "flow/Coin.h"
 #include "flow/DataManager.h"
 #include "flow/GameFeedback.h"
@@ -16,7 +17,6 @@
 #include "flow/LevelReporter.h"
 #include "flow/PlayerIsland.h"
 #include "flow/PlayerSettings.h"
-#include "art/GameArt.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Scene.h"
