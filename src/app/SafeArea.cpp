@@ -1,7 +1,7 @@
 #include "app/SafeArea.h"
 
 #ifdef __EMSCRIPTEN__
-#include <emscripten/em_js.h>
+#include <emscripten.h>
 
 // Reads the insets off a probe element whose padding is the page's safe area, in CSS pixels times the
 // device pixel ratio (the canvas's framebuffer pixels). Left, bottom, right, top.
