@@ -12,6 +12,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIRect.h"
+#include "platform/ui/UiSystem.h"
 
 namespace bf {
 namespace {
@@ -115,14 +116,25 @@ RenderFrame SceneRenderer::Describe(const Scene& scene, float frameSeconds)
             }
             continue;
         }
+        // Overlay UI is drawn after this pass, in the canvas's own order.
+    }
+    for (const Object* ui : UiSystem::DrawOrder(scene)) {
+        const Object& o = *ui;
+        const auto* image = o.GetComponent<Image>();
+        const auto* text = o.GetComponent<Text>();
+        const Canvas* canvas = Canvas::Of(o);
+        if ((!image && !text) || !canvas) {
+            continue;
+        }
         const auto* rect = o.GetComponent<UIRect>();
         const glm::vec3 position = o.transform.GetPosition();
+        // Authored pixels to screen pixels: the canvas fits its reference screen into this one.
+        const float canvasScale = canvas->ScaleFactor();
         const glm::vec2 scale(o.transform.GetLossyScale());
-        const float canvasScale = canvas->ScaleFactor(scene.screenSize);
         if (image && image->enabled) {
             UiImage ui;
             ui.position = glm::vec2(position);
-            ui.size = (rect ? rect->LaidOutSize() : glm::vec2(64.0f) * canvasScale) * scale;
+            ui.size = (rect ? rect->LaidOutSize() : glm::vec2(64.0f * canvasScale)) * scale;
             ui.pivot = rect ? glm::vec2(rect->pivot) : glm::vec2(0.5f);
             ui.color = image->color;
             ui.fillAmount = image->GetFillAmount();

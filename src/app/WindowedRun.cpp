@@ -12,6 +12,7 @@
 #include "app/FrameLoop.h"
 #include "app/Png.h"
 #include "app/PrimaryPointer.h"
+#include "app/SafeArea.h"
 #include "app/SceneRenderer.h"
 #include "app/Window.h"
 #include "app/render/GlRenderer.h"
@@ -197,6 +198,7 @@ public:
 
         const glm::ivec2 size = window.FramebufferSize();
         scene->screenSize = glm::vec2(size);
+        scene->safeAreaInsets = QuerySafeAreaInsets();
         const bool lastFrame = options.frames >= 0 && frame + 1 == options.frames;
         // A scene loaded at the end of this frame starts in the next one: until then the window keeps
         // the last picture rather than show the new scene unstarted.

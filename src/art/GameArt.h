@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 
 namespace bf {
 
@@ -14,6 +15,12 @@ void RegisterFigureShapes();
 void RegisterGearShapes();
 void RegisterPropShapes();
 void RegisterUnitClips();
+
+// The unit controller's value for the survivors' cheer at a won level (next to 0 stand, 1 walk,
+// 6 punch, which the units set themselves).
+inline constexpr int32_t kUnitCheerValue = 7;
+// The shooters' controllers' value of their fall (the same as the towers' death pose).
+inline constexpr int32_t kShooterFallValue = 5;
 
 // The shapes and their parameters (default in brackets), besides "color" and "offset", which every
 // shape takes (see platform/content/PrimitiveShapes.h, with the engine's own shapes). Lengths in world

@@ -26,7 +26,7 @@ float Strike(float seconds, float peak, float length)
 
 glm::vec3& At(Pose& p, RigPart part) { return p.angles[size_t(part)]; }
 
-enum class Clip { Stand, Walk, Punch, Ready, Shoot, ThrowA, ThrowB, Death };
+enum class Clip { Stand, Walk, Punch, Ready, Shoot, ThrowA, ThrowB, Death, Cheer };
 
 Pose SampleClip(Clip clip, float t)
 {
@@ -81,6 +81,19 @@ Pose SampleClip(Clip clip, float t)
         At(p, RigPart::Torso) = {-8.0f * windUp + 16.0f * release, 0.0f, 0.0f};
         break;
     }
+    case Clip::Cheer: {
+        // Both fists up and a hop, 0.5 s a beat; the arms pump against the hop.
+        const float beat = std::fmod(t, 0.5f) / 0.5f;
+        const float hop = std::sin(beat * kTau * 0.5f);
+        const float raise = Smooth(std::clamp(t / 0.2f, 0.0f, 1.0f));
+        At(p, RigPart::ArmL) = {(-150.0f - 20.0f * hop) * raise, 0.0f, -18.0f * raise};
+        At(p, RigPart::ArmR) = {(-150.0f - 20.0f * hop) * raise, 0.0f, 18.0f * raise};
+        At(p, RigPart::Head) = {-10.0f * raise, 0.0f, 0.0f};
+        At(p, RigPart::LegL) = {-10.0f * hop, 0.0f, 0.0f};
+        At(p, RigPart::LegR) = {-10.0f * hop, 0.0f, 0.0f};
+        p.torsoLift = 0.12f * hop * raise;
+        break;
+    }
     case Clip::Death: {
         const float fall = Smooth(std::clamp(t / 0.8f, 0.0f, 1.0f));
         At(p, RigPart::Torso) = {-80.0f * fall, 0.0f, 0.0f};
@@ -114,9 +127,10 @@ void RegisterUnitClips()
     ClipRegistry::RegisterClip("ThrowA", Sample<Clip::ThrowA>);
     ClipRegistry::RegisterClip("ThrowB", Sample<Clip::ThrowB>);
     ClipRegistry::RegisterClip("Death", Sample<Clip::Death>);
+    ClipRegistry::RegisterClip("Cheer", Sample<Clip::Cheer>);
     // The values of the animation parameter "value": units 0 stand, 1 walk, 6 punch; shooters 0 ready,
     // 1 the shot or the first throw, 2 the second throw, 5 death.
-    ClipRegistry::RegisterController("unit", {{1, "Walk"}, {6, "Punch"}}, "Stand");
+    ClipRegistry::RegisterController("unit", {{1, "Walk"}, {6, "Punch"}, {kUnitCheerValue, "Cheer"}}, "Stand");
     ClipRegistry::RegisterController("archer", {{1, "Shoot"}, {2, "Shoot"}, {5, "Death"}}, "Ready");
     ClipRegistry::RegisterController("wizard", {{1, "ThrowA"}, {2, "ThrowB"}, {5, "Death"}}, "Ready");
 }

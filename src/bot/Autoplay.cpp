@@ -117,6 +117,15 @@ void Autoplay::BeforeFrame(Scene& scene)
 
 bool Autoplay::StartTapOn(Scene& scene, const std::string& action)
 {
+    if (const std::optional<glm::vec2> at = ControlAt(scene, action)) {
+        tap = Tap{*at, 0};
+        return true;
+    }
+    return false;
+}
+
+std::optional<glm::vec2> Autoplay::ControlAt(const Scene& scene, const std::string& action)
+{
     // The control a person would see and touch: active, interactable and bound to the action.
     for (const auto& o : scene.Objects()) {
         const auto* button = o->GetComponent<Button>();
@@ -130,10 +139,9 @@ bool Autoplay::StartTapOn(Scene& scene, const std::string& action)
         if (center.x < 0.0f || center.y < 0.0f || center.x > scene.screenSize.x || center.y > scene.screenSize.y) {
             continue;  // off screen, as the popup is before it slides in
         }
-        tap = Tap{center, 0};
-        return true;
+        return center;
     }
-    return false;
+    return std::nullopt;
 }
 
 bool Autoplay::StepTap(Scene& scene)
@@ -222,7 +230,9 @@ void Autoplay::Advance(Scene& scene, GameManager& manager)
         const double waited = now - resultTime;
         // Watch the coins fly into the counter before moving on: they count only when they land.
         const bool coinsLanded = DataManager::coinsInLevel <= 0 || waited > kCoinPatienceSeconds;
-        if (panel && coinsLanded && waited >= kMinResultSeconds) {
+        // A panel's button may wait (NEXT, while the earned coins count up): so does the bot.
+        const bool canGoOn = ControlAt(scene, "GameManager.RestartGame").has_value();
+        if (panel && coinsLanded && canGoOn && waited >= kMinResultSeconds) {
             FinishAttempt(scene, manager, false);
             if (!done) {
                 StartTapOn(scene, "GameManager.RestartGame");

@@ -90,6 +90,7 @@ private:
     void BeginScene(Scene& scene);
     void Advance(Scene& scene, GameManager& manager);
     bool StartTapOn(Scene& scene, const std::string& action);
+    static std::optional<glm::vec2> ControlAt(const Scene& scene, const std::string& action);
     bool StepTap(Scene& scene);
     void PlanStroke(Scene& scene, GameManager& manager);
     void StepStroke(Scene& scene);

@@ -9,6 +9,7 @@
 #include "flow/GameFeedback.h"
 #include "flow/GameManager.h"
 #include "flow/Level.h"
+#include "flow/LevelEndPanel.h"
 #include "flow/PauseMenu.h"
 #include "flow/PlayerIsland.h"
 #include "flow/PlayerSettings.h"
@@ -333,6 +334,7 @@ void RegisterFlowComponents()
     ComponentRegistry::Register<SettingRow>();
     ComponentRegistry::Register<FramingCamera>();
     ComponentRegistry::Register<FramingOverride>();
+    ComponentRegistry::Register<LevelEndPanel>();
 
     BindAction<&GameManager::RestartGame>("GameManager.RestartGame");
     BindAction<&GameManager::StartGame>("GameManager.StartGame");

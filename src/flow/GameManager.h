@@ -92,13 +92,16 @@ public:
     float distanceBetweenDrawPoints = 20.0f;
     bool isGameStarted = false;
     bool isDrawStarted = false;
-    Ref<Object> spawnVFX;
+    Ref<Object> spawnVFX;  // template, may be none: the burst where a bought soldier appears
     Ref<Text> txtCoinInHand;
     Ref<Object> popupGameStart;
     Ref<Text> txtArmyUpgradePrice;
     Ref<Text> txtArmyLevel;
     Ref<Object> btnBuy;
     Ref<Object> progressBarContainer;
+    // Beyond the level controller's own table: the upgrade offer's army in soldiers ("5 → 7
+    // soldiers"); may be none.
+    Ref<Text> txtArmySoldiers;
 
     void Fields(FieldVisitor& v) override
     {
@@ -141,13 +144,14 @@ public:
         v("drawLengthBar", drawLengthBar);
         v("islandRadius", islandRadius);
         v("distanceBetweenDrawPoints", distanceBetweenDrawPoints);
-        v("spawnVFX", spawnVFX);
+        v.Template("spawnVFX", spawnVFX);
         v("txtCoinInHand", txtCoinInHand);
         v("popupGameStart", popupGameStart);
         v("txtArmyUpgradePrice", txtArmyUpgradePrice);
         v("txtArmyLevel", txtArmyLevel);
         v("btnBuy", btnBuy);
         v("progressBarContainer", progressBarContainer);
+        v("txtArmySoldiers", txtArmySoldiers);
     }
 
     // Level flow (flow/GameManagerFlow.cpp).
@@ -163,6 +167,14 @@ public:
     void MoveCoinTowardsUI(Object& obj);
     void UpdateCoin();
     void UpgradeArmy();
+    // The price of the next upgrade (the last one once the army is at its highest level), and the
+    // soldiers it adds (0 at the highest level).
+    static int32_t NextUpgradePrice();
+    static int32_t SoldiersAddedByNextUpgrade();
+    // The coins that landed cover the next upgrade, and the army can still grow.
+    static bool CanAffordUpgrade();
+    // Every coin the enemies of this scene dropped, landed or not: what the level earned.
+    int32_t CoinsEarnedInLevel() const { return coinsDroppedInLevel; }
     // Every coin of the scene, lying or in flight, that is not counted yet is counted and stored now:
     // the scene is about to be left (a restart, the app hidden or closing). Each counts once; its
     // flight still ends on the counter, without counting again.
@@ -226,6 +238,11 @@ private:
     // Run-time state of the hardened flow, not authored.
     bool isLevelFromProgress = true;      // the level shown came from the stored progress
     std::vector<Ref<Object>> coinFlights;  // flying coin images whose coin is not yet counted
+    int32_t coinsDroppedInLevel = 0;
+
+    // The end of a level as the player sees it (flow/GameManagerFlow.cpp).
+    void CheerSurvivors();
+    Routine FellEnemyShooters();
 
     // The march (units/GameManagerMarch.cpp).
     Routine MoveEnemies();

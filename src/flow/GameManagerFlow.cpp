@@ -6,18 +6,22 @@
 #include <optional>
 #include <string>
 
+#include "art/GameArt.h"
 #include "flow/Coin.h"
 #include "flow/DataManager.h"
 #include "flow/GameFeedback.h"
 #include "flow/GameManager.h"
 #include "flow/GameSounds.h"
+#include "flow/HudPlaces.h"
 #include "flow/Level.h"
 #include "flow/LevelReporter.h"
 #include "flow/PlayerIsland.h"
 #include "flow/PlayerSettings.h"
+#include "platform/anim/Animator.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Scene.h"
 #include "platform/log/Log.h"
+#include "platform/navigation/NavMeshAgent.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/random/Random.h"
 #include "platform/render/Camera.h"
@@ -62,11 +66,10 @@ void SetActiveIfSet(const Ref<Object>& object, bool active)
     }
 }
 
-int32_t NextUpgradePrice()
-{
-    const int32_t index = std::min(DataManager::armyLevel + 1, DataManager::kMaxArmyLevel);
-    return DataManager::armyLevelUpgradePrice[size_t(index)];
-}
+constexpr const char* kAnimationParameter = "value";
+constexpr const char* kEnemyTag = "Enemy";
+constexpr float kShooterFallStaggerSeconds = 0.15f;
+constexpr float kSpawnEffectSeconds = 2.0f;  // the life of every effect
 
 // Whole decimal text only: "2" but not "2x", " 2" or "".
 std::optional<int32_t> ParseDecimal(const std::string& text)
@@ -291,9 +294,60 @@ Routine GameManager::ShowLevelSuccessPanel()
     co_await Wait(kSuccessPanelDelaySeconds);
     camState = CameraState::LevelWin;
     UpdateCamera();
+    CheerSurvivors();
+    StartRoutine(FellEnemyShooters());
     panelLevelSuccess->SetActive(true);
     if (LevelReporter* analytics = Analytics()) {
         analytics->LevelComplete(DataManager::level, DataManager::attempt);
+    }
+}
+
+void GameManager::CheerSurvivors()
+{
+    for (const Ref<Object>& survivor : players) {
+        Object* soldier = survivor.Get();
+        if (!soldier) {
+            continue;
+        }
+        // The march is over: the soldier's own steps stop where the win found it (they would walk
+        // on and stand), and it cheers there.
+        for (Behaviour* own : soldier->GetComponents<Behaviour>()) {
+            own->enabled = false;
+        }
+        if (auto* agent = soldier->GetComponent<NavMeshAgent>()) {
+            agent->Stop();
+        }
+        if (auto* animator = soldier->GetComponentInChildren<Animator>()) {
+            animator->SetInteger(kAnimationParameter, kUnitCheerValue);
+        }
+    }
+}
+
+Routine GameManager::FellEnemyShooters()
+{
+    // The figures on the enemy island's towers: every animated object under it but its units, which
+    // are all dead by now. They have stopped shooting the moment the level ended.
+    std::vector<Ref<Animator>> shooters;
+    if (Object* island = enemyIsland.Get()) {
+        std::vector<Object*> open{island};
+        while (!open.empty()) {
+            Object* o = open.back();
+            open.pop_back();
+            if (auto* animator = o->GetComponent<Animator>(); animator && o->tag != kEnemyTag) {
+                shooters.push_back(animator);
+            }
+            for (const Ref<Object>& child : o->transform.Children()) {
+                if (Object* c = child.Get()) {
+                    open.push_back(c);
+                }
+            }
+        }
+    }
+    for (const Ref<Animator>& shooter : shooters) {
+        if (Animator* animator = shooter.Get()) {
+            animator->SetInteger(kAnimationParameter, kShooterFallValue);
+        }
+        co_await Wait(kShooterFallStaggerSeconds);
     }
 }
 
@@ -354,11 +408,32 @@ void GameManager::StartGame()
 
 // ---- Coins and upgrades -------------------------------------------------------------------------
 
+int32_t GameManager::NextUpgradePrice()
+{
+    const int32_t index = std::min(DataManager::armyLevel + 1, DataManager::kMaxArmyLevel);
+    return DataManager::armyLevelUpgradePrice[size_t(index)];
+}
+
+int32_t GameManager::SoldiersAddedByNextUpgrade()
+{
+    if (DataManager::armyLevel >= DataManager::kMaxArmyLevel) {
+        return 0;
+    }
+    const auto& soldiers = DataManager::soldiersInArmyLevel;
+    return soldiers[size_t(DataManager::armyLevel + 1)] - soldiers[size_t(DataManager::armyLevel)];
+}
+
+bool GameManager::CanAffordUpgrade()
+{
+    return DataManager::armyLevel < DataManager::kMaxArmyLevel && DataManager::coinInHand >= NextUpgradePrice();
+}
+
 void GameManager::UpdateCoin(glm::vec3 position, int32_t count)
 {
     if (count <= 0) {
         return;
     }
+    coinsDroppedInLevel = SaturatingAdd(coinsDroppedInLevel, count, std::numeric_limits<int32_t>::max());
     // Each coin's range is centred on the coin before: the drop scatters as a short random walk.
     float x = position.x;
     float z = position.z;
@@ -450,6 +525,12 @@ void GameManager::UpdateSoldierPurchasePopup()
     const bool atMax = DataManager::armyLevel >= DataManager::kMaxArmyLevel;
     txtArmyUpgradePrice->text = atMax ? kMaxArmyPriceText : std::to_string(price);
     txtArmyLevel->text = "Level " + std::to_string(DataManager::armyLevel + 1);
+    if (Text* soldiers = txtArmySoldiers.Get()) {
+        const int32_t now = DataManager::soldiersInArmyLevel[size_t(DataManager::armyLevel)];
+        soldiers->text = atMax ? std::to_string(now) + " soldiers"
+                               : std::to_string(now) + " → " +
+                                     std::to_string(now + SoldiersAddedByNextUpgrade()) + " soldiers";
+    }
     // Grey is never taken back within a scene, even once later coins cover the price.
     if (atMax || DataManager::coinInHand < price) {
         btnBuy->GetComponent<Image>()->color = kUnaffordableColor;
@@ -479,7 +560,15 @@ void GameManager::UpgradeArmy()
     // spawns the new level's full count.
     if (Object* island = playerIsland.Get()) {
         if (auto* spawner = island->GetComponent<PlayerIsland>()) {
-            spawner->SpawnSoldiers(added);
+            // Each bought soldier arrives with a burst, so that the purchase is seen where it lands.
+            for (Object* soldier : spawner->SpawnSoldiers(added)) {
+                if (spawnVFX) {
+                    Object* effect = GetScene().Instantiate(*spawnVFX);
+                    effect->transform.SetPosition(soldier->transform.GetPosition());
+                    effect->SetActive(true);
+                    GetScene().Destroy(effect, kSpawnEffectSeconds);
+                }
+            }
         }
     }
     UpdateSoldierPurchasePopup();
@@ -519,15 +608,16 @@ Routine GameManager::ShowTutorial()
     while (!isDrawStarted) {
         Log::Debug(std::string("isDrawStarted = ") + (isDrawStarted ? "true" : "false"));
         const Ref<GameManager> self = this;
-        GetScene().tweens.Move(*hand, handStartPos->transform.GetPosition(), kHandToStartSeconds, Tweens::kDefaultEase,
-                               [self] {
-                                   if (GameManager* m = self.Get(); m && m->hand && m->handEndPos) {
-                                       m->GetScene().tweens.Move(*m->hand, m->handEndPos->transform.GetPosition(),
-                                                                 kHandStrokeSeconds);
-                                   }
-                               });
+        // Towards the markers as they stand each frame, so that a resize mid-stroke keeps it on them.
+        GetScene().tweens.Move(*hand, hud::PlaceOf(handStartPos), kHandToStartSeconds, Tweens::kDefaultEase, [self] {
+            if (GameManager* m = self.Get(); m && m->hand && m->handEndPos) {
+                m->GetScene().tweens.Move(*m->hand, hud::PlaceOf(m->handEndPos), kHandStrokeSeconds);
+            }
+        });
         co_await Wait(kTutorialCycleSeconds);
-        hand->transform.SetPosition(restPosition);
+        // Where the layout rests the hand at the window's present size, which is the saved place
+        // unless the window changed size since.
+        hand->transform.SetPosition(hud::RestingPlaceOf(hand, restPosition)());
     }
 }
 
@@ -535,7 +625,8 @@ Routine GameManager::ShowPopup()
 {
     co_await Wait(kPopupDelaySeconds);
     popupPos = popupGameStart->transform.GetPosition();
-    GetScene().tweens.Move(*popupGameStart, popUpPosition->transform.GetPosition(), kPopupSlideSeconds, Ease::Linear);
+    // Towards the marker as it stands each frame: a window resized mid-slide still ends it in place.
+    GetScene().tweens.Move(*popupGameStart, hud::PlaceOf(popUpPosition), kPopupSlideSeconds, Ease::Linear);
 }
 
 void GameManager::ShowFrameRate(bool shown)

@@ -17,10 +17,11 @@ GameManager* FindManager(const Scene& scene)
 
 void PlayerIsland::Start() { manager = FindManager(GetScene()); }
 
-void PlayerIsland::SpawnSoldiers(int32_t count)
+std::vector<Object*> PlayerIsland::SpawnSoldiers(int32_t count)
 {
+    std::vector<Object*> made;
     if (count <= 0) {
-        return;
+        return made;
     }
     if (!manager) {
         // An upgrade bought in the island's first frame comes before its Start.
@@ -44,7 +45,9 @@ void PlayerIsland::SpawnSoldiers(int32_t count)
         if (Object* enemyIsland = manager->enemyIsland.Get()) {
             soldier->transform.LookAt(enemyIsland->transform.GetPosition(), glm::vec3(0.0f, 1.0f, 0.0f));
         }
+        made.push_back(soldier);
     }
+    return made;
 }
 
 }  // namespace bf

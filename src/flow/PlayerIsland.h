@@ -27,8 +27,9 @@ public:
     void Start() override;
 
     // Positions 0, 1, 2 ... in order, each scattered by up to 2 units; after the last, one soldier goes
-    // exactly onto a random position and the next ones continue, scattered, after it.
-    void SpawnSoldiers(int32_t count);
+    // exactly onto a random position and the next ones continue, scattered, after it. Returns the
+    // soldiers made.
+    std::vector<Object*> SpawnSoldiers(int32_t count);
 
     static constexpr float kScatterWorldUnits = 2.0f;  // on x and z
 };

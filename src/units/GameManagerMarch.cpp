@@ -7,6 +7,7 @@
 #include "flow/GameFeedback.h"
 #include "flow/GameManager.h"
 #include "flow/GameSounds.h"
+#include "flow/HudPlaces.h"
 #include "platform/core/Scene.h"
 #include "units/Enemy.h"
 #include "units/Player.h"
@@ -89,7 +90,9 @@ Routine GameManager::MoveEnemies()
     camState = CameraState::Battle;
     UpdateCamera();
     progressBarContainer->SetActive(false);
-    GetScene().tweens.Move(*popupGameStart, popupPos, kPopupReturnSeconds, Ease::Linear);
+    // Back to its resting place as the layout has it now: popupPos, unless the window changed size.
+    GetScene().tweens.Move(*popupGameStart, hud::RestingPlaceOf(popupGameStart, popupPos), kPopupReturnSeconds,
+                           Ease::Linear);
     isEnemyStartedMoving = true;
     GameFeedback::Play(GetScene(), GameSounds::kMarchStart);
     StartRoutine(MarchFootsteps());

@@ -14,7 +14,7 @@ TEST(UnitClips, ControllersMapTheirValues)
         int value;
         const char* clip;
     };
-    for (const Case& c : {Case{"unit", 0, "Stand"}, Case{"unit", 1, "Walk"}, Case{"unit", 6, "Punch"},
+    for (const Case& c : {Case{"unit", 0, "Stand"}, Case{"unit", 1, "Walk"}, Case{"unit", 6, "Punch"}, Case{"unit", 7, "Cheer"},
                           Case{"unit", 3, "Stand"}, Case{"archer", 0, "Ready"}, Case{"archer", 1, "Shoot"},
                           Case{"archer", 2, "Shoot"}, Case{"archer", 5, "Death"}, Case{"wizard", 1, "ThrowA"},
                           Case{"wizard", 2, "ThrowB"}, Case{"wizard", 5, "Death"}, Case{"wizard", 6, "Ready"}}) {

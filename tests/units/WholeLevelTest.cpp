@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "art/GameArt.h"
+
 #include "flow/DataManager.h"
 #include "support/GameManagerProbe.h"
 #include "units/ArmiesTestSupport.h"
@@ -54,25 +56,19 @@ TEST(WholeLevel, WithoutEnemiesTheLevelIsWonAtTheFirstCheckAfterTheFirstSoldierL
     ctx.Step();
     EXPECT_TRUE(Won(m));
 
-    // The soldiers go on across onto the enemy island. Arrival is judged by z alone, so those that the
-    // crowd keeps off the centre's z walk on the spot; the others stop and stay.
-    ctx.Simulate(20.0f);
-    const glm::vec3 island = m.enemyIsland->transform.GetPosition();
-    std::vector<std::pair<Player*, glm::vec3>> standing;
+    // When the success panel comes up the march is over: the survivors stop where the win found them
+    // and cheer there, and stay.
+    ctx.Simulate(0.25f);
+    std::vector<std::pair<Player*, glm::vec3>> cheering;
     for (Player* p : Soldiers(ctx)) {
-        const glm::vec3 at = p->GetTransform().GetPosition();
-        EXPECT_TRUE(p->isFinalTarget);
-        EXPECT_LT(glm::distance(glm::vec2(at.x, at.z), glm::vec2(island.x, island.z)), 6.0f);
-        if (!p->isMoving) {
-            EXPECT_EQ(p->animator->GetInteger("value"), 0);
-            EXPECT_LT(std::abs(at.z - island.z), 0.3f);
-            standing.emplace_back(p, at);
-        }
+        EXPECT_EQ(p->animator->GetInteger("value"), kUnitCheerValue);
+        EXPECT_FALSE(p->enabled);
+        cheering.emplace_back(p, p->GetTransform().GetPosition());
     }
-    ASSERT_FALSE(standing.empty());
-    ctx.Simulate(2.0f);
-    for (const auto& [p, at] : standing) {
-        EXPECT_FALSE(p->isMoving);
+    ASSERT_FALSE(cheering.empty());
+    ctx.Simulate(3.0f);
+    for (const auto& [p, at] : cheering) {
+        EXPECT_EQ(p->animator->GetInteger("value"), kUnitCheerValue);
         EXPECT_LT(glm::distance(p->GetTransform().GetPosition(), at), 0.3f);
     }
 }

@@ -35,6 +35,10 @@ public:
     Input input;
     Tweens tweens;
     glm::vec2 screenSize{540.0f, 960.0f};
+    // Pixels of the screen's left, bottom, right and top edges that a phone keeps for itself (a notch,
+    // rounded corners, the home bar): the UI keeps its controls out of them. The app sets them; a
+    // desktop window has none.
+    glm::vec4 safeAreaInsets{0.0f};
 
     Object* CreateObject(std::string name, Object* parent = nullptr);
     // Copies the original's whole hierarchy with its field values; references into the original's

@@ -31,6 +31,14 @@ void Tweens::Move(Object& object, glm::vec3 target, float durationSeconds, Ease 
     tweens.push_back(std::move(tween));
 }
 
+void Tweens::Move(Object& object, std::function<glm::vec3()> target, float durationSeconds, Ease ease,
+                  std::function<void()> onComplete)
+{
+    const glm::vec3 now = target();
+    Move(object, now, durationSeconds, ease, std::move(onComplete));
+    tweens.back().toOf = std::move(target);
+}
+
 void Tweens::Advance(float deltaTime, uint64_t frame)
 {
     currentFrame = frame;
@@ -47,6 +55,9 @@ void Tweens::Advance(float deltaTime, uint64_t frame)
             continue;
         }
         tweens[i].elapsed += deltaTime;
+        if (tweens[i].toOf) {
+            tweens[i].to = tweens[i].toOf();
+        }
         const Tween& t = tweens[i];
         // Float frame times summing to 0.49999 still end a 0.5 s tween on its 25th 0.02 s frame.
         const bool finished = t.elapsed >= t.duration - 1e-5f;

@@ -22,6 +22,10 @@ public:
 
     void Move(Object& object, glm::vec3 target, float durationSeconds, Ease ease = kDefaultEase,
               std::function<void()> onComplete = {});
+    // The same towards a place asked for afresh every frame (where another object stands now, where a
+    // layout puts an element after the window changed size), so the move ends where it belongs.
+    void Move(Object& object, std::function<glm::vec3()> target, float durationSeconds, Ease ease = kDefaultEase,
+              std::function<void()> onComplete = {});
     // The scene tells the frame number first, so that tweens made during this frame wait for the next.
     void BeginFrame(uint64_t frame) { currentFrame = frame; }
     void Advance(float deltaTime, uint64_t frame);
@@ -35,6 +39,7 @@ private:
         Ref<Object> object;
         glm::vec3 from{0.0f};
         glm::vec3 to{0.0f};
+        std::function<glm::vec3()> toOf;  // where set, read each frame instead of `to`
         float duration = 0.0f;
         float elapsed = 0.0f;
         Ease ease = kDefaultEase;

@@ -20,6 +20,7 @@ CameraParams Camera::Params() const
     p.position = GetTransform().GetPosition();
     p.rotation = GetTransform().GetRotation();
     p.fieldOfViewDegrees = fieldOfView;
+    p.minAspect = minAspect;
     p.nearClip = nearClip;
     p.farClip = farClip;
     return p;

@@ -13,6 +13,7 @@ public:
     static constexpr const char* kTypeName = "Camera";
 
     float fieldOfView = 60.0f;  // vertical, degrees
+    float minAspect = 0.0f;     // narrower screens keep this aspect's width in view (0: none)
     float nearClip = 0.3f;
     float farClip = 1000.0f;
     float blendInSeconds = 0.0f;   // the drawn view's blend when this camera becomes the main one; 0 cuts
@@ -21,6 +22,7 @@ public:
     void Fields(FieldVisitor& v) override
     {
         v("fieldOfView", fieldOfView);
+        v("minAspect", minAspect);
         v("nearClip", nearClip);
         v("farClip", farClip);
         v("blendInSeconds", blendInSeconds);

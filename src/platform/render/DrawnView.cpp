@@ -21,6 +21,7 @@ CameraParams Mix(const CameraParams& a, const CameraParams& b, float t)
     m.position = glm::mix(a.position, b.position, t);
     m.rotation = glm::slerp(a.rotation, glm::dot(a.rotation, b.rotation) < 0.0f ? -b.rotation : b.rotation, t);
     m.fieldOfViewDegrees = glm::mix(a.fieldOfViewDegrees, b.fieldOfViewDegrees, t);
+    m.minAspect = glm::mix(a.minAspect, b.minAspect, t);
     m.nearClip = glm::mix(a.nearClip, b.nearClip, t);
     m.farClip = glm::mix(a.farClip, b.farClip, t);
     return m;

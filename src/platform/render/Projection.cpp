@@ -10,9 +10,19 @@ glm::mat4 ViewMatrix(const CameraParams& camera)
     return glm::inverse(world);
 }
 
+float VerticalFieldOfView(const CameraParams& camera, float aspect)
+{
+    if (camera.minAspect <= 0.0f || aspect <= 0.0f || aspect >= camera.minAspect) {
+        return camera.fieldOfViewDegrees;
+    }
+    const float tanHalf = glm::tan(glm::radians(camera.fieldOfViewDegrees) * 0.5f) * camera.minAspect / aspect;
+    return glm::degrees(2.0f * glm::atan(tanHalf));
+}
+
 glm::mat4 ProjectionMatrix(const CameraParams& camera, float aspect)
 {
-    return glm::perspectiveLH_NO(glm::radians(camera.fieldOfViewDegrees), aspect, camera.nearClip, camera.farClip);
+    return glm::perspectiveLH_NO(glm::radians(VerticalFieldOfView(camera, aspect)), aspect, camera.nearClip,
+                                 camera.farClip);
 }
 
 glm::vec3 WorldToScreenPoint(const CameraParams& camera, glm::vec2 screenSize, glm::vec3 world)
@@ -29,8 +39,8 @@ glm::vec3 WorldToScreenPoint(const CameraParams& camera, glm::vec2 screenSize, g
 Ray ScreenPointToRay(const CameraParams& camera, glm::vec2 screenSize, glm::vec2 screen)
 {
     const glm::vec2 ndc = screen / screenSize * 2.0f - 1.0f;
-    const float tanHalf = glm::tan(glm::radians(camera.fieldOfViewDegrees) * 0.5f);
     const float aspect = screenSize.x / screenSize.y;
+    const float tanHalf = glm::tan(glm::radians(VerticalFieldOfView(camera, aspect)) * 0.5f);
     const glm::vec3 viewDir = glm::normalize(glm::vec3(ndc.x * tanHalf * aspect, ndc.y * tanHalf, 1.0f));
     Ray ray;
     ray.origin = camera.position;

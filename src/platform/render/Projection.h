@@ -13,10 +13,15 @@ struct CameraParams {
     glm::vec3 position{0.0f};
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};  // w, x, y, z
     float fieldOfViewDegrees = 60.0f;               // vertical
+    // The narrowest screen (width over height) that shows the whole width the view was framed for; a
+    // narrower one (a tall phone) widens the vertical field of view to keep that width. 0: none.
+    float minAspect = 0.0f;
     float nearClip = 0.3f;
     float farClip = 1000.0f;
 };
 
+// The vertical field of view drawn on a screen of this aspect, in degrees.
+float VerticalFieldOfView(const CameraParams& camera, float aspect);
 // World (left-handed, y up, +z forward) to view space (x right, y up, +z into the screen).
 glm::mat4 ViewMatrix(const CameraParams& camera);
 // View space to clip space with OpenGL's depth range (-1..1); no handedness flip is needed because

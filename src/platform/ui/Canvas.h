@@ -30,27 +30,27 @@ public:
     CanvasMode mode = CanvasMode::ScreenOverlay;
     Ref<Camera> worldCamera;  // may be none
     float worldPixelSize = 0.01f;  // world units per UI pixel on a world-space canvas
-    glm::vec3 referenceSize{0.0f};  // overlay: x, y of the screen it is authored for; 0: no scaling
+    // The screen an overlay canvas is authored for, in pixels; 0 by 0 lays it out in plain pixels.
+    // Otherwise every offset, size, font and corner on it scales by the factor that fits this size
+    // into the safe area, so the same HUD holds on a small phone, a tall one and a desktop window.
+    glm::vec3 referenceResolution{0.0f};
 
     void Fields(FieldVisitor& v) override
     {
         v("mode", mode);
         v("worldPixelSize", worldPixelSize);
-        v("referenceSize", referenceSize);
+        v("referenceResolution", referenceResolution);
     }
 
-    // Window pixels per authored pixel on a screen of this size: 1 without a reference size.
-    float ScaleFactor(glm::vec2 screenSize) const
-    {
-        if (mode != CanvasMode::ScreenOverlay || !(referenceSize.x > 0.0f) || !(referenceSize.y > 0.0f) ||
-            !(screenSize.x > 0.0f) || !(screenSize.y > 0.0f)) {
-            return 1.0f;
-        }
-        return std::min(screenSize.x / referenceSize.x, screenSize.y / referenceSize.y);
-    }
+    // Screen pixels per authored pixel, as last laid out (1 for a canvas without a reference size).
+    float ScaleFactor() const { return scaleFactor; }
 
     // The canvas an object's UI belongs to: its own or its nearest ancestor's; may be none.
     static const Canvas* Of(const Object& object);
+
+private:
+    friend class UiSystem;
+    mutable float scaleFactor = 1.0f;  // the layout's result, kept for the renderer and hit tests
 };
 
 }  // namespace bf

@@ -13,9 +13,23 @@ glm::vec4 UIRect::ScreenRect() const
     return {position.x - pivot.x * s.x, position.y - pivot.y * s.y, s.x, s.y};
 }
 
+glm::vec3 UIRect::LaidOutPosition() const
+{
+    const Transform& t = GetTransform();
+    if (const Object* parent = t.GetParent()) {
+        return glm::vec3(parent->transform.LocalToWorld() * glm::vec4(laidOutLocal, 1.0f));
+    }
+    return laidOutLocal;
+}
+
+bool UIRect::IsLaidOutFor(const Scene& scene) const
+{
+    return laidOutFor == scene.screenSize && laidOutInsets == scene.safeAreaInsets;
+}
+
 void UIRect::OnActivate()
 {
-    if (laidOutFor != GetScene().screenSize) {
+    if (!IsLaidOutFor(GetScene())) {
         UiSystem::LayoutOne(*this, GetScene().screenSize);
     }
 }

@@ -1,5 +1,7 @@
 #include "platform/ui/UiSystem.h"
 
+#include <algorithm>
+
 #include "platform/core/Scene.h"
 #include "platform/log/Log.h"
 #include "platform/ui/Canvas.h"
@@ -8,35 +10,106 @@
 namespace bf {
 namespace {
 
-glm::vec4 ParentRect(const Object& object, glm::vec2 screen)
+// x, y of the bottom-left corner, then width and height.
+glm::vec4 Intersect(glm::vec4 a, glm::vec4 b)
+{
+    const float x0 = std::max(a.x, b.x);
+    const float y0 = std::max(a.y, b.y);
+    const float x1 = std::min(a.x + a.z, b.x + b.z);
+    const float y1 = std::min(a.y + a.w, b.y + b.w);
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+glm::vec4 ParentRect(const Object& object, glm::vec2 screen, glm::vec4 safe)
 {
     if (const Object* parent = object.transform.GetParent()) {
         if (const auto* rect = parent->GetComponent<UIRect>()) {
-            return rect->ScreenRect();
+            return rect->fullScreen ? Intersect(rect->ScreenRect(), safe) : rect->ScreenRect();
         }
-        return ParentRect(*parent, screen);
+        return ParentRect(*parent, screen, safe);
     }
-    return {0.0f, 0.0f, screen.x, screen.y};
+    return safe;
+}
+
+void AppendInDrawOrder(Object& object, std::vector<Object*>* out)
+{
+    if (!object.ActiveSelf()) {
+        return;
+    }
+    out->push_back(&object);
+    std::vector<Object*> children;
+    for (const Ref<Object>& child : object.transform.Children()) {
+        if (Object* c = child.Get()) {
+            children.push_back(c);
+        }
+    }
+    auto orderOf = [](Object* o) {
+        const auto* rect = o->GetComponent<UIRect>();
+        return rect ? rect->sortingOrder : 0;
+    };
+    std::stable_sort(children.begin(), children.end(),
+                     [&](Object* a, Object* b) { return orderOf(a) < orderOf(b); });
+    for (Object* c : children) {
+        AppendInDrawOrder(*c, out);
+    }
 }
 
 }  // namespace
 
+glm::vec4 UiSystem::SafeRect(const Scene& scene)
+{
+    const glm::vec2 screen = scene.screenSize;
+    // Insets that do not leave a sensible screen (a damaged value from a page) are ignored.
+    const glm::vec4 in = glm::max(scene.safeAreaInsets, glm::vec4(0.0f));
+    if (in.x + in.z >= screen.x * 0.5f || in.y + in.w >= screen.y * 0.5f) {
+        return {0.0f, 0.0f, screen.x, screen.y};
+    }
+    return {in.x, in.y, screen.x - in.x - in.z, screen.y - in.y - in.w};
+}
+
+float UiSystem::ScaleFactorFor(const Canvas& canvas, glm::vec4 safe)
+{
+    const glm::vec2 reference(canvas.referenceResolution);
+    if (canvas.mode != CanvasMode::ScreenOverlay || reference.x <= 0.0f || reference.y <= 0.0f || safe.z <= 0.0f ||
+        safe.w <= 0.0f) {
+        return 1.0f;
+    }
+    // The whole authored screen fits: on a wider screen the HUD keeps its height, on a taller one its
+    // width, and nothing anchored to an edge runs into the other side.
+    return std::min(safe.z / reference.x, safe.w / reference.y);
+}
+
 void UiSystem::LayoutOne(UIRect& rect, glm::vec2 screenSize)
 {
     Object& o = rect.GetObject();
-    const glm::vec4 parent = ParentRect(o, screenSize);
-    const Canvas* canvas = Canvas::Of(o);
-    const float scale = canvas ? canvas->ScaleFactor(screenSize) : 1.0f;
+    const Scene& scene = o.GetScene();
+    const glm::vec4 safe = SafeRect(scene);
+    float scale = 1.0f;
+    if (const Canvas* canvas = Canvas::Of(o)) {
+        scale = ScaleFactorFor(*canvas, safe);
+        canvas->scaleFactor = scale;
+    }
+    const glm::vec4 parent = rect.fullScreen ? glm::vec4(0.0f, 0.0f, screenSize.x, screenSize.y)
+                                             : ParentRect(o, screenSize, safe);
     glm::vec2 size = glm::vec2(rect.size) * scale;
     if (rect.stretch) {
         size += glm::vec2(parent.z, parent.w);
     }
+    // Where code or a tween had moved it from its last layout, in that layout's pixels.
+    glm::vec2 displacement(0.0f);
+    if (rect.laidOutFor.x >= 0.0f && rect.laidOutScale > 0.0f) {
+        displacement = glm::vec2(o.transform.localPosition - rect.laidOutLocal) * (scale / rect.laidOutScale);
+    }
     rect.laidOutSize = size;
     rect.laidOutFor = screenSize;
+    rect.laidOutInsets = scene.safeAreaInsets;
+    rect.laidOutScale = scale;
     const glm::vec2 anchorPoint = glm::vec2(parent.x, parent.y) + glm::vec2(rect.anchor) * glm::vec2(parent.z, parent.w);
     const glm::vec2 position = anchorPoint + glm::vec2(rect.offset) * scale;
     const glm::vec3 current = o.transform.GetPosition();
     o.transform.SetPosition({position.x, position.y, current.z});
+    rect.laidOutLocal = o.transform.localPosition;
+    o.transform.localPosition += glm::vec3(displacement, 0.0f);
 }
 
 void UiSystem::Layout(Scene& scene, bool force)
@@ -48,17 +121,34 @@ void UiSystem::Layout(Scene& scene, bool force)
         if (!rect || !o->ActiveInHierarchy()) {
             continue;
         }
-        if (force || rect->laidOutFor != scene.screenSize) {
+        if (force || !rect->IsLaidOutFor(scene)) {
             LayoutOne(*rect, scene.screenSize);
         }
     }
+}
+
+std::vector<Object*> UiSystem::DrawOrder(const Scene& scene)
+{
+    std::vector<Object*> order;
+    for (const auto& o : scene.Objects()) {
+        const auto* canvas = o->GetComponent<Canvas>();
+        if (!canvas || canvas->mode != CanvasMode::ScreenOverlay || o->IsTemplate() || !o->ActiveInHierarchy()) {
+            continue;
+        }
+        Object* parent = o->transform.GetParent();
+        if (parent && Canvas::Of(*parent)) {
+            continue;  // drawn as part of the canvas above it
+        }
+        AppendInDrawOrder(*o, &order);
+    }
+    return order;
 }
 
 Button* UiSystem::ButtonAt(const Scene& scene, glm::vec2 point)
 {
     Button* hit = nullptr;
     // Later objects draw on top, so the last match wins.
-    for (const auto& o : scene.Objects()) {
+    for (Object* o : DrawOrder(scene)) {
         auto* button = o->GetComponent<Button>();
         if (!button || !button->IsActiveAndEnabled() || !button->interactable) {
             continue;

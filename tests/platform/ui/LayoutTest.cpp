@@ -3,6 +3,7 @@
 #include "platform/core/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/UIRect.h"
+#include "platform/ui/UiSystem.h"
 #include "support/Fixtures.h"
 
 namespace bf {
@@ -68,7 +69,7 @@ TEST_F(Layout, ClickOnAButtonRunsItsBoundOperationOnce)
 // reference fitted inside the screen, anchors stay where they are, and clicks land where it is drawn.
 TEST(LayoutWithReferenceSize, ScalesSizesAndOffsetsByTheFittedReference)
 {
-    const char* hud = R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas", "referenceSize": [540, 960]}],
+    const char* hud = R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas", "referenceResolution": [540, 960]}],
       "objects": [
         {"name": "Coins", "components": [{"type": "UIRect", "anchor": [1, 1], "offset": [-90, -60], "size": [160, 56]}]},
         {"name": "Panel", "components": [{"type": "UIRect", "anchor": [0.5, 0.5], "size": [-80, -400], "stretch": true}],
@@ -135,6 +136,95 @@ TEST_F(Layout, AControlActionLearnsWhichOfItsButtonsWasPressed)
     }
     EXPECT_EQ(pressed, (std::vector<std::string>{"B", "A"}));
     EXPECT_FALSE(Button::Invoke(s, "Test.Row")) << "not without a control to name";
+}
+
+// A canvas authored for 540x960 fits that screen into any other, inside the part the device leaves
+// free: sizes and offsets scale by the smaller of the two ratios, anchors follow the safe edges, and a
+// full-screen backdrop still covers the notch while what it holds keeps out of it.
+TEST(ScaledLayout, TheAuthoredScreenFitsInsideTheSafeArea)
+{
+    ContentScene hud(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas", "referenceResolution": [540, 960]}], "objects": [
+        {"name": "Coins", "components": [{"type": "UIRect", "anchor": [1, 1], "offset": [-90, -60], "size": [160, 56]}]},
+        {"name": "Dim", "components": [{"type": "UIRect", "stretch": true, "size": [0, 0], "fullScreen": true}],
+         "objects": [{"name": "Card", "components": [{"type": "UIRect", "anchor": [0.5, 0], "offset": [0, 130], "size": [460, 260]}]}]}
+      ]}]})");
+    ASSERT_TRUE(hud.Built());
+    Scene& scene = hud.scene;
+    struct Case {
+        glm::vec2 screen;
+        glm::vec4 insets;  // left, bottom, right, top
+        float scale;
+    };
+    for (const Case c : {Case{{540, 960}, {0, 0, 0, 0}, 1.0f}, Case{{360, 640}, {0, 0, 0, 0}, 2.0f / 3.0f},
+                         Case{{1080, 2400}, {0, 0, 0, 0}, 2.0f}, Case{{1280, 720}, {0, 0, 0, 0}, 0.75f},
+                         Case{{1080, 2400}, {0, 60, 0, 120}, 2.0f}, Case{{1080, 1920}, {0, 60, 0, 120}, 1.8125f},
+                         // Insets that leave no sensible screen are not believed.
+                         Case{{540, 960}, {300, 0, 300, 0}, 1.0f}, Case{{540, 960}, {-50, -50, 0, 0}, 1.0f}}) {
+        scene.screenSize = c.screen;
+        scene.safeAreaInsets = c.insets;
+        scene.RunFrame(0.02f);
+        const std::string at = std::to_string(int(c.screen.x)) + "x" + std::to_string(int(c.screen.y)) + " inset " +
+                               std::to_string(int(c.insets.w));
+        const glm::vec4 safe = UiSystem::SafeRect(scene);
+        const glm::vec4 coins = hud.Find("/Canvas/Coins")->GetComponent<UIRect>()->ScreenRect();
+        EXPECT_NEAR(coins.z, 160.0f * c.scale, 1e-3f) << at;
+        EXPECT_NEAR(coins.w, 56.0f * c.scale, 1e-3f) << at;
+        EXPECT_NEAR(coins.x + coins.z / 2, safe.x + safe.z - 90.0f * c.scale, 1e-3f) << at;
+        EXPECT_NEAR(coins.y + coins.w / 2, safe.y + safe.w - 60.0f * c.scale, 1e-3f) << at;
+        const glm::vec4 dim = hud.Find("/Canvas/Dim")->GetComponent<UIRect>()->ScreenRect();
+        EXPECT_EQ(dim, glm::vec4(0.0f, 0.0f, c.screen.x, c.screen.y)) << at;
+        const glm::vec4 card = hud.Find("/Canvas/Dim/Card")->GetComponent<UIRect>()->ScreenRect();
+        EXPECT_NEAR(card.y + card.w / 2, safe.y + 130.0f * c.scale, 1e-3f) << at;
+        EXPECT_GE(card.x, safe.x) << at;
+        EXPECT_LE(card.x + card.z, safe.x + safe.z + 1e-3f) << at;
+    }
+}
+
+// An element that code or a tween moved away from its laid-out place (a popup slid in) keeps that
+// displacement, in authored pixels, when the screen changes size.
+TEST(ScaledLayout, AMovedElementKeepsItsPlaceAcrossAResize)
+{
+    ContentScene hud(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas", "referenceResolution": [540, 960]}], "objects": [
+        {"name": "Popup", "components": [{"type": "UIRect", "anchor": [0.5, 0], "offset": [0, -170], "size": [500, 250]}]}]}]})");
+    ASSERT_TRUE(hud.Built());
+    Scene& scene = hud.scene;
+    scene.RunFrame(0.02f);
+    Object* popup = hud.Find("/Canvas/Popup");
+    popup->transform.SetPosition(popup->transform.GetPosition() + glm::vec3(0.0f, 308.0f, 0.0f));  // slid in
+    scene.screenSize = {360, 640};
+    scene.RunFrame(0.02f);
+    EXPECT_NEAR(popup->transform.GetPosition().y, (-170.0f + 308.0f) * 2.0f / 3.0f, 1e-3f);
+    scene.screenSize = {1080, 2400};
+    scene.safeAreaInsets = {0, 60, 0, 120};
+    scene.RunFrame(0.02f);
+    EXPECT_NEAR(popup->transform.GetPosition().y, 60.0f + (-170.0f + 308.0f) * 2.0f, 1e-3f);
+    EXPECT_NEAR(popup->transform.GetPosition().x, 540.0f, 1e-3f);
+}
+
+// Later siblings draw over earlier ones and take the tap; a sorting order lifts an element (a result
+// panel) over whatever the game adds to the canvas after it, for the eye and for the finger alike.
+TEST(ScaledLayout, ASortingOrderDrawsAndHitsAnElementOverLaterSiblings)
+{
+    ContentScene hud(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "objects": [
+        {"name": "Panel", "components": [{"type": "UIRect", "size": [300, 300], "sortingOrder": 1}],
+         "objects": [{"name": "Next", "components": [{"type": "UIRect", "size": [200, 100]}, {"type": "Button", "onClick": "Test.Next"}]}]},
+        {"name": "Under", "components": [{"type": "UIRect", "size": [400, 400]}, {"type": "Button", "onClick": "Test.Under"}]}]}]})");
+    ASSERT_TRUE(hud.Built());
+    Scene& scene = hud.scene;
+    scene.RunFrame(0.02f);
+    Object* late = scene.CreateObject("Late", hud.Find("/Canvas"));
+    late->AddComponent<UIRect>()->size = glm::vec3(250.0f, 250.0f, 0.0f);
+    late->AddComponent<Button>()->onClick = "Test.Late";
+    scene.RunFrame(0.02f);
+    std::vector<std::string> names;
+    for (const Object* o : UiSystem::DrawOrder(scene)) {
+        names.push_back(o->name);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Canvas", "Under", "Late", "Panel", "Next"}));
+    const glm::vec2 centre = scene.screenSize * 0.5f;
+    EXPECT_EQ(UiSystem::ButtonAt(scene, centre)->onClick, "Test.Next");
+    hud.Find("/Canvas/Panel")->SetActive(false);
+    EXPECT_EQ(UiSystem::ButtonAt(scene, centre)->onClick, "Test.Late");
 }
 
 }  // namespace
