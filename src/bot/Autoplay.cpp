@@ -58,6 +58,9 @@ std::string AttemptRecord::Describe() const
                   where.c_str(), attempt, result, double(battleSeconds), soldiersLeft, armySize, coins,
                   static_cast<long long>(keeping.OffBridgeFrames()), static_cast<long long>(keeping.MarchingFrames()));
     std::string line = buffer;
+    std::snprintf(buffer, sizeof buffer, ", our towers %d shots %d landed, enemy towers %d shots %d landed",
+                  towerShots.playerFired, towerShots.playerLanded, towerShots.enemyFired, towerShots.enemyLanded);
+    line += buffer;
     if (crossingsTried >= 0) {
         std::snprintf(buffer, sizeof buffer, ", %d stroke%s across water: %d washed away, %d held", crossingsTried,
                       crossingsTried == 1 ? "" : "s", crossingsWashed, crossingsHeld);
@@ -394,6 +397,7 @@ void Autoplay::FinishAttempt(Scene& scene, GameManager& manager, bool stuck)
     }
     current.coins = DataManager::coinInHand;
     current.armyLevel = DataManager::armyLevel;
+    current.towerShots = manager.towerShots;
     attempts.push_back(current);
     if (current.won) {
         ++won;
