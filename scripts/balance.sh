@@ -60,8 +60,8 @@ import sys
 tmp, content, levels, seeds = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4].split()
 
 ATTEMPT = re.compile(r"^level (\d+)(?: \(shows (\d+)\))?, attempt (\d+): (\w+), ([0-9.]+) s, (\d+) of (\d+) soldiers left, "
-                     r"(\d+) coins, (\d+) of (\d+) unit-frames off the bridge, our towers (\d+) shots (\d+) landed, "
-                     r"enemy towers (\d+) shots (\d+) landed")
+                     r"(\d+) coins, (\d+) of (\d+) unit-frames off the bridge, (\d+) of (\d+) battle frames framed, "
+                     r"our towers (\d+) shots (\d+) landed, enemy towers (\d+) shots (\d+) landed")
 CROSS = re.compile(r"(\d+) strokes? across water: (\d+) washed away, (\d+) held")
 
 
@@ -79,8 +79,8 @@ def parse(line):
         return None
     g = m.groups()
     return {"level": int(g[0]), "attempt": int(g[2]), "result": g[3], "seconds": float(g[4]),
-            "army": int(g[6]), "off": int(g[8]), "marching": int(g[9]), "ourShots": int(g[10]),
-            "ourLanded": int(g[11]), "theirShots": int(g[12]), "theirLanded": int(g[13])}
+            "army": int(g[6]), "off": int(g[8]), "marching": int(g[9]), "framed": int(g[10]), "battle": int(g[11]),
+            "ourShots": int(g[12]), "ourLanded": int(g[13]), "theirShots": int(g[14]), "theirLanded": int(g[15])}
 
 
 scene = json.load(open(content))
@@ -133,8 +133,8 @@ print("- **the crossings**: seed 1, each level on its own with `--probe-crossing
 print()
 print("| level | towers (ours, theirs) | attempts to win (per seed) | most | win rate of attempts | first attempt, army level 0 "
       "| mean battle s | army at the win | our towers: shots, landed per attempt | enemy towers: shots, landed per attempt "
-      "| off the bridge | a stroke across water holds |")
-print("| ---: | :---: | :--- | ---: | ---: | ---: | ---: | :--- | ---: | ---: | ---: | :--- |")
+      "| off the bridge | battle frames framed | a stroke across water holds |")
+print("| ---: | :---: | :--- | ---: | ---: | ---: | ---: | :--- | ---: | ---: | ---: | ---: | :--- |")
 for r in rows:
     l = r["level"]
     tries = r["tries"]
@@ -150,6 +150,8 @@ for r in rows:
     theirs = f"{per_attempt(tries, 'theirShots'):.1f}, {per_attempt(tries, 'theirLanded'):.1f}" if tries else "-"
     marching = sum(a["marching"] for a in tries)
     off = f"{100 * sum(a['off'] for a in tries) / marching:.2f}%" if marching else "-"
+    battle = sum(a["battle"] for a in tries)
+    framed = f"{100 * sum(a['framed'] for a in tries) / battle:.1f}%" if battle else "-"
     c = cross[l]
     if c is None:
         held = "-"
@@ -162,7 +164,7 @@ for r in rows:
     else:
         held = f"no, but only {c[1]} of {c[0]} washed away"
     t = towers[l - 1]
-    print(f"| {l} | {t[0]}, {t[1]} | {per_seed} | {most} | {rate} | {first} | {mean} | {army} | {ours} | {theirs} | {off} | {held} |")
+    print(f"| {l} | {t[0]}, {t[1]} | {per_seed} | {most} | {rate} | {first} | {mean} | {army} | {ours} | {theirs} | {off} | {framed} | {held} |")
 
 print()
 print("Win rate, battle seconds, shots and the share off the bridge count every attempt of the campaign at the level; "
@@ -171,7 +173,9 @@ print("Win rate, battle seconds, shots and the share off the bridge count every 
       "other side a health point (a fireball once, however many its blast caught). \"Off the bridge\" is the share "
       "of the marching unit-frames (a unit marches from its release until it dies or arrives) in which the unit "
       "stood out over the water more than 1 unit from the polyline through the bridge points; frames on an island "
-      "do not count. The last column comes from the crossings run: each straight stroke must be washed away, and "
+      "do not count. \"Battle frames framed\" is the share of the frames of all battles, seen at 540x960 as drawn "
+      "(camera blends included), in which every living unit that set out showed inside the screen from its feet to "
+      "its head. The last column comes from the crossings run: each straight stroke must be washed away, and "
       "none may end in a march.")
 print()
 

@@ -79,7 +79,8 @@ def rows(*parts):
 
 # One entry per level, in play order: `idea` says what the level introduces or combines; `budget` is
 # the drawLength; `coins` what an enemy drops per point of health; `islands` the islands' x (player,
-# enemy) when they are not facing each other.
+# enemy) when they are not facing each other, and then `framing` turns the battle camera along the
+# bridge (a FramingOverride: atan of the islands' offset over their 20 units apart).
 LEVELS = [
     # 1-3: the drawing itself, with a tower of ours beside the water to help; won by the starting army.
     dict(idea="a plain crossing", budget=24, coins=7,
@@ -127,6 +128,7 @@ LEVELS = [
          map=rows((3, F), (10, "...~~~~~~~~..."), (3, F))),
     # 13-16: combinations with a tighter budget.
     dict(idea="a diagonal crossing past an archer", budget=26, coins=12, islands=(-3.0, 3.0),
+         framing=dict(yawDegrees=16.7, pitchDegrees=0, distanceScale=1.0),
          ours=[outpost("Wizard", 6.0, -4.0)], theirs=[outpost("Archer", -6.0, 4.0)], enemies=[2, 1, 1, 1, 1, 1, 2],
          map=rows((3, "~~~..........."), (2, "~~~~.........."), "~~~~~.........", "~~~~....##....",
                   "~~~....####..~", "~~....####...~", "~....####...~~", "....##.....~~~", "..........~~~~",
@@ -160,6 +162,7 @@ LEVELS = [
          map=rows((4, E), "~.##......##.~", "~.##..##..##.~", "~.....##.....~", (2, E),
                   "~..##....##..~", "~..##....##..~", (5, E))),
     dict(idea="the long way round two archers", budget=28, coins=12, islands=(2.0, -2.0),
+         framing=dict(yawDegrees=-11.3, pitchDegrees=0, distanceScale=1.0),
          ours=[outpost("Wizard", 0.0, -3.0)], theirs=[outpost("Archer", -0.5, 1.5), outpost("Archer", 8.8, 0.0)],
          enemies=[3, 3, 2, 2, 2, 1, 1, 1, 1, 1, 1, 2],
          map=rows((3, F), (10, "....~~~~~~...."), (3, F))),
@@ -347,9 +350,10 @@ def build_level(index, level):
     objects = [player, enemy, {"name": "DrawArea", "objects": shallows}, {"name": "Rocks", "objects": rocks}]
     if outposts:
         objects.append({"name": "Outposts", "objects": outposts})
-    return {"name": f"Level{n:02d}", "active": False,
-            "components": [{"type": "Level", "drawLength": level["budget"]}],
-            "objects": objects}
+    components = [{"type": "Level", "drawLength": level["budget"]}]
+    if "framing" in level:
+        components.append(dict({"type": "FramingOverride"}, **level["framing"]))
+    return {"name": f"Level{n:02d}", "active": False, "components": components, "objects": objects}
 
 
 def check_in_water(n, rows, x, z):

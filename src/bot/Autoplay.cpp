@@ -58,6 +58,9 @@ std::string AttemptRecord::Describe() const
                   where.c_str(), attempt, result, double(battleSeconds), soldiersLeft, armySize, coins,
                   static_cast<long long>(keeping.OffBridgeFrames()), static_cast<long long>(keeping.MarchingFrames()));
     std::string line = buffer;
+    std::snprintf(buffer, sizeof buffer, ", %lld of %lld battle frames framed",
+                  static_cast<long long>(framing.FramedFrames()), static_cast<long long>(framing.BattleFrames()));
+    line += buffer;
     std::snprintf(buffer, sizeof buffer, ", our towers %d shots %d landed, enemy towers %d shots %d landed",
                   towerShots.playerFired, towerShots.playerLanded, towerShots.enemyFired, towerShots.enemyLanded);
     line += buffer;
@@ -382,6 +385,7 @@ void Autoplay::AfterFrame(Scene& scene)
         }
     } else if (phase == Phase::Battle) {
         current.keeping.Observe(scene, *manager);
+        current.framing.Observe(scene, *manager);
         if (now - battleStart > kBattlePatienceSeconds) {
             FinishAttempt(scene, *manager, true);
         }

@@ -133,7 +133,8 @@ Settings::Opened Settings::OpenFile(const std::string& file)
     // The schema is looked at before anything reads the table: a view of that name could be a query
     // that never ends.
     std::string value;
-    code = Single(db, std::string("PRAGMA journal_mode=") + kJournalMode, value);
+    // The mode is a name the program chose (kJournalMode or the target's), never outside input.
+    code = Single(db, "PRAGMA journal_mode=" + journalMode, value);
     if (code != SQLITE_ROW) {
         return fail(code, sqlite3_errmsg(db));
     }
@@ -363,6 +364,9 @@ void Settings::SetInt(const std::string& key, int32_t value)
     }
     if (code == SQLITE_DONE || code == SQLITE_OK) {
         known[key] = value;
+        if (onCommit && path != kInMemory) {
+            onCommit();
+        }
         return;
     }
     const std::string error = sqlite3_errmsg(db);
@@ -380,7 +384,11 @@ void Settings::SetInt(const std::string& key, int32_t value)
             carried[k] = v;
         }
         const std::string file = path;
-        if (!Replace(error, carried)) {
+        if (Replace(error, carried)) {
+            if (onCommit) {
+                onCommit();  // the sound file holds this value too
+            }
+        } else {
             OpenInMemory(kWriteNotice);
             Carry(carried);
             Log::Warning("settings: " + file + " is damaged (" + error + ") and could not be replaced; playing on "

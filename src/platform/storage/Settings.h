@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -32,7 +33,9 @@ public:
     static constexpr const char* kFileName = "settings.db";
     // How long a busy file is waited for before the game plays on without it.
     static constexpr int kBusyTimeoutMilliseconds = 3000;
-    // The one place the journal mode is chosen (the moved-aside file takes its side files along).
+    // The one place the journal mode of the desktop and the tools is chosen (the moved-aside file
+    // takes its side files along). A target whose file system asks for another sets it with
+    // SetJournalMode: the browser's storage does (app/web/Storage.cpp).
     static constexpr const char* kJournalMode = "DELETE";
 
     // The store every behaviour uses. Until Open is called it is an empty store in memory.
@@ -50,6 +53,12 @@ public:
     bool HasKey(const std::string& key) const;
     int32_t GetInt(const std::string& key, int32_t defaultValue = 0) const;
     void SetInt(const std::string& key, int32_t value);
+
+    // SQLite's journal_mode for the files opened from now on, in place of kJournalMode.
+    void SetJournalMode(std::string mode) { journalMode = std::move(mode); }
+    // Called after every set committed to the file (not one kept in memory only), for a store whose
+    // file must be copied out to last (the browser's); none by default.
+    void SetCommitListener(std::function<void()> listener) { onCommit = std::move(listener); }
 
     const std::string& Path() const { return path; }
     // Where a bad file was moved, if the last Open moved one.
@@ -83,6 +92,8 @@ private:
     // What this run has read or written, to go on with in memory if the file stops taking writes.
     mutable std::map<std::string, int64_t> known;
     mutable std::set<std::string> warnedKeys;
+    std::string journalMode = kJournalMode;
+    std::function<void()> onCommit;
 };
 
 }  // namespace bf
