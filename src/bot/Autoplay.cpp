@@ -61,6 +61,9 @@ std::string AttemptRecord::Describe() const
     std::snprintf(buffer, sizeof buffer, ", %lld of %lld battle frames framed",
                   static_cast<long long>(framing.FramedFrames()), static_cast<long long>(framing.BattleFrames()));
     line += buffer;
+    std::snprintf(buffer, sizeof buffer, ", our towers %d shots %d landed, enemy towers %d shots %d landed",
+                  towerShots.playerFired, towerShots.playerLanded, towerShots.enemyFired, towerShots.enemyLanded);
+    line += buffer;
     if (crossingsTried >= 0) {
         std::snprintf(buffer, sizeof buffer, ", %d stroke%s across water: %d washed away, %d held", crossingsTried,
                       crossingsTried == 1 ? "" : "s", crossingsWashed, crossingsHeld);
@@ -408,6 +411,7 @@ void Autoplay::FinishAttempt(Scene& scene, GameManager& manager, bool stuck)
     }
     current.coins = DataManager::coinInHand;
     current.armyLevel = DataManager::armyLevel;
+    current.towerShots = manager.towerShots;
     attempts.push_back(current);
     if (current.won) {
         ++won;

@@ -10,6 +10,7 @@
 #include "bot/BattleFraming.h"
 #include "bot/BridgeKeeping.h"
 #include "bot/StrokePlanner.h"
+#include "flow/TowerShots.h"
 
 namespace bf {
 
@@ -32,6 +33,7 @@ struct AttemptRecord {
     float drawnLength = 0.0f;
     BridgeKeeping keeping;   // the march's unit-frames on and off the bridge
     BattleFraming framing;   // the battle's frames with every unit on screen
+    TowerShots towerShots;   // what each side's towers fired and landed in the attempt
     int32_t crossingsTried = -1;  // straight strokes across the level's obstacles; -1 when none were tried
     int32_t crossingsWashed = 0;  // of those, washed away before the finger let go
     int32_t crossingsHeld = 0;    // of those, ended in a march: a bridge over water

@@ -11,6 +11,7 @@
 #include "platform/core/Behaviour.h"
 #include "platform/render/Material.h"
 #include "platform/ui/Text.h"
+#include "flow/TowerShots.h"
 
 namespace bf {
 
@@ -199,6 +200,9 @@ public:
     // The march (units/GameManagerMarch.cpp).
     void StopAllPlayers();
     void StartWalkAllPlayers();
+
+    // Run-time tally of the towers' shots in this scene (towers/), not authored.
+    TowerShots towerShots;
 
 private:
     friend struct GameManagerProbe;  // tests reach the private steps through this

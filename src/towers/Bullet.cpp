@@ -1,6 +1,7 @@
 #include "towers/Bullet.h"
 
 #include "flow/GameFeedback.h"
+#include "flow/GameManager.h"
 #include "flow/GameSounds.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Collider.h"
@@ -65,10 +66,12 @@ void Bullet::OnTriggerEnter(Collider& other)
     if (shooter == kShooterPlayerSide) {
         if (auto* enemy = unit.GetComponent<Enemy>()) {
             enemy->Hit(other.ClosestPoint(t.GetPosition()), GetObject());
+            CountLanded(SupporterType::Player);
         }
     } else if (shooter == kShooterEnemySide) {
         if (auto* player = unit.GetComponent<Player>()) {
             player->Hit(other.ClosestPoint(t.GetPosition()), GetObject());
+            CountLanded(SupporterType::Enemy);
         }
     }
     Scene& scene = GetScene();
@@ -80,6 +83,16 @@ void Bullet::OnTriggerEnter(Collider& other)
         trail->enabled = false;
     }
     scene.Destroy(this);
+}
+
+void Bullet::CountLanded(SupporterType side)
+{
+    // An arrow knows no controller of its own; a scene without one (an engine test's) keeps no tally.
+    if (Object* o = GetScene().FindWithTag(GameManager::kTag)) {
+        if (auto* manager = o->GetComponent<GameManager>()) {
+            manager->towerShots.Landed(side == SupporterType::Player);
+        }
+    }
 }
 
 }  // namespace bf

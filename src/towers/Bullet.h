@@ -4,6 +4,7 @@
 #include <span>
 
 #include "platform/core/Behaviour.h"
+#include "towers/SupporterType.h"
 
 namespace bf {
 
@@ -41,6 +42,7 @@ public:
 
 private:
     Routine SelfDestroy();
+    void CountLanded(SupporterType side);
     bool IsStuck() const { return isHit && bulletType == BulletType::Arrow; }
 };
 

@@ -90,6 +90,7 @@ void FireBall::OnTriggerEnter(Collider& other)
 void FireBall::CheckAndDamage()
 {
     const glm::vec3 centre = GetTransform().GetPosition();
+    bool landed = false;
     switch (supporterType) {
     case SupporterType::Player:
         // Settled before the first hit: a unit that dies of its hit takes itself out of this list.
@@ -97,6 +98,7 @@ void FireBall::CheckAndDamage()
             if (Object* unit = ref.Get()) {
                 if (auto* enemy = unit->GetComponent<Enemy>()) {
                     enemy->HitFireball();
+                    landed = true;
                 }
             }
         }
@@ -106,10 +108,14 @@ void FireBall::CheckAndDamage()
             if (Object* unit = ref.Get()) {
                 if (auto* player = unit->GetComponent<Player>()) {
                     player->HitFireball();
+                    landed = true;
                 }
             }
         }
         break;
+    }
+    if (landed) {
+        manager->towerShots.Landed(supporterType == SupporterType::Player);
     }
 }
 

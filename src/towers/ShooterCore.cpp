@@ -106,6 +106,7 @@ void ShooterCore::ShootArrow()
     if (side == SupporterType::Enemy) {
         arrow->GetComponent<Bullet>()->shooter = Bullet::kShooterEnemySide;
     }
+    manager->towerShots.Fired(side == SupporterType::Player);
     shootTimer = 0.0f;
     isFired = true;
 }
@@ -127,6 +128,7 @@ void ShooterCore::ThrowFireBall()
     fireBall->supporterType = side;
     ball->GetComponent<RigidBody>()->AddForce(
         FireBallThrowForce(own, arrowSpawnPos->transform.GetPosition(), fireBallForce, distance), ForceMode::Force);
+    manager->towerShots.Fired(side == SupporterType::Player);
     shootTimer = 0.0f;
     isFired = true;
 }

@@ -35,13 +35,13 @@ void Play(SceneTestContext& ctx, Autoplay& bot, Until until, double maxSeconds =
     }
 }
 
-// The promise of the balance: from a fresh install the bot wins the first twelve levels, the first at
+// The promise of the balance: from a fresh install the bot wins the whole campaign, the first level at
 // its first attempt and none after more than five.
-TEST(Autoplay, WinsTheFirstTwelveLevelsFromAFreshInstall)
+TEST(Autoplay, WinsTheTwentyFourLevelsFromAFreshInstall)
 {
     SceneTestContext ctx(kScene);
     AutoplayOptions options;
-    options.levelsToWin = 12;
+    options.levelsToWin = 24;
     options.attemptsPerLevel = 5;
     Autoplay bot(options);
     Play(ctx, bot, [] { return false; });
@@ -60,13 +60,13 @@ TEST(Autoplay, WinsTheFirstTwelveLevelsFromAFreshInstall)
             attemptsToWin[a.level] = a.attempt;
         }
     }
-    ASSERT_EQ(attemptsToWin.size(), 12u);
+    ASSERT_EQ(attemptsToWin.size(), 24u);
     EXPECT_EQ(attemptsToWin[1], 1) << "level 1 is won at the first attempt";
     for (const auto& [level, attempts] : attemptsToWin) {
         EXPECT_LE(attempts, 5) << "level " << level;
     }
-    EXPECT_EQ(ctx.Stored("level"), 12);
-    EXPECT_EQ(ctx.Calls("publisher", "LevelComplete").size(), 12u);
+    EXPECT_EQ(ctx.Stored("level"), 24);
+    EXPECT_EQ(ctx.Calls("publisher", "LevelComplete").size(), 24u);
     // Every stroke the bot planned kept to the draw area and held: none was washed away.
     EXPECT_EQ(ctx.CountLog("Drawing discarded"), 0u);
     // The armies keep to their bridges: under 1% of the marching unit-frames out on the water.
@@ -78,7 +78,7 @@ TEST(Autoplay, WinsTheFirstTwelveLevelsFromAFreshInstall)
 // attempt raised, reported as a retry.
 TEST(Autoplay, TapsRetryAfterALossAndTheSameLevelComesBack)
 {
-    StoredProgress progress({{"level", 10}, {"ArmyLevel", 0}, {"CoinInHand", 0}});
+    StoredProgress progress({{"level", 22}, {"ArmyLevel", 0}, {"CoinInHand", 0}});
     SceneTestContext::Options options;
     options.dataDir = progress.Path();
     SceneTestContext ctx(kScene, options);
@@ -90,12 +90,12 @@ TEST(Autoplay, TapsRetryAfterALossAndTheSameLevelComesBack)
     Play(ctx, bot, [&] { return ctx.GetScene().LoadCount() > loadsBefore; }, 120.0);
 
     ASSERT_EQ(bot.Attempts().size(), 1u);
-    EXPECT_FALSE(bot.Attempts()[0].won) << "five soldiers cannot hold level 11";
-    EXPECT_EQ(bot.Attempts()[0].level, 11);
+    EXPECT_FALSE(bot.Attempts()[0].won) << "five soldiers cannot hold level 23";
+    EXPECT_EQ(bot.Attempts()[0].level, 23);
     ASSERT_GT(ctx.GetScene().LoadCount(), loadsBefore) << "the restart reloaded the scene";
     ctx.Step();
     EXPECT_EQ(DataManager::attempt, 2);
-    EXPECT_EQ(DataManager::activeLevel, 10);
+    EXPECT_EQ(DataManager::activeLevel, 22);
     EXPECT_EQ(ctx.Calls("publisher", "LevelRestart").size(), 1u) << "the retry is reported";
 }
 

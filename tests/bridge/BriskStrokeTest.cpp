@@ -16,7 +16,7 @@ using realstrokes::PlannedWay;
 using realstrokes::Stroke;
 
 const std::string kScene = std::string(BF_CONTENT_DIR) + "/scene.json";
-constexpr int kLevels = 12;
+constexpr int kLevels = 24;
 
 // A stroke that lasts 0.4 s at 60 frames a second, or 0.8 s at 30, lays its ten points and holds; a
 // flick of 0.15 s or less lays too few, even at the desktop's 300 frames a second, and a tap none.

@@ -14,7 +14,7 @@ namespace bf {
 namespace {
 
 const std::string kScene = std::string(BF_CONTENT_DIR) + "/scene.json";
-constexpr int kLevels = 12;
+constexpr int kLevels = 24;
 constexpr int kStrokeFrames = 120;  // two seconds from island to island: a careful finger
 
 SceneTestContext::Options LevelOptions(int level)

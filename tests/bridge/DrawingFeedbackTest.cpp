@@ -17,7 +17,7 @@ namespace bf {
 namespace {
 
 const std::string kScene = std::string(BF_CONTENT_DIR) + "/scene.json";
-constexpr int kReefLevel = 3;  // the fourth: a reef across the middle, crossed by one rock bridge
+constexpr int kReefLevel = 2;  // the third: a long reef across the middle, one way round it
 
 float WaterHeight(const Scene& scene)
 {

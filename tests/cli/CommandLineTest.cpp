@@ -77,7 +77,7 @@ TEST(CommandLine, BadFlagValuesAreRefusedWithoutRunning)
         {"--level ''", "--level"},
         {"--level -1", "--level"},
         {"--level 99999999999", "--level"},
-        {"--level 12", "--level 12"},  // not a level of the game's 12
+        {"--level 24", "--level 24"},  // not a level of the game's 24
         {"--levels 0", "--levels"},
         {"--width 10", "--width"},
     };

@@ -111,12 +111,14 @@ TEST(BrokenScene, AFaultInALevelIsReportedWithItsLevelAndField)
          }},
         {"a tower template that does not exist",
          [](json& d) {
+             // The tower on the eleventh level's first islet in the water.
              json& level = d["levels"][10];
-             json& island = level["objects"][ChildNamed(level, "EnemyIsland")];
-             const size_t tower = ChildNamed(island, "Tower0");
-             island["objects"][tower]["prefab"] = "EnemyCatapultTower";
-             return "/levels/10/objects/" + std::to_string(ChildNamed(level, "EnemyIsland")) + "/objects/" +
-                    std::to_string(tower) + "/prefab: no template named \"EnemyCatapultTower\"";
+             const size_t outposts = ChildNamed(level, "Outposts");
+             json& islet = level["objects"][outposts]["objects"][0];
+             const size_t tower = ChildNamed(islet, "Tower");
+             islet["objects"][tower]["prefab"] = "EnemyCatapultTower";
+             return "/levels/10/objects/" + std::to_string(outposts) + "/objects/0/objects/" + std::to_string(tower) +
+                    "/prefab: no template named \"EnemyCatapultTower\"";
          }},
     };
     for (const Case& c : cases) {

@@ -326,7 +326,7 @@ TEST(ContentLimits, AuthoredCountsAndValuesHaveBounds)
                  d["objects"].push_back({{"name", "Extra" + std::to_string(i)}});
                  levels.push_back("/Extra" + std::to_string(i));
              }
-             return std::string("/objects/0/components/0/levels: at most 2000 levels, found 2013");
+             return "/objects/0/components/0/levels: at most 2000 levels, found " + std::to_string(levels.size());
          }},
         {"a name longer than any string may be",
          [&](json& d) {

@@ -67,7 +67,7 @@ bool OverDrawAreaOrIsland(Scene& scene, const GameManager& m, glm::vec3 p)
     return land && (land->object->tag == "PlayerIsland" || land->object->tag == "EnemyIsland");
 }
 
-TEST(RealScene, HasAtLeastTwelveLevels) { EXPECT_GE(LevelCount(), 12); }
+TEST(RealScene, HasTheTwentyFourLevelsOfTheCampaign) { EXPECT_GE(LevelCount(), 24); }
 
 // Each level as a fresh install would show it with --level: its own islands, a baked navigation mesh
 // that every unit stands on, enemies of health 1 to 4 that drop coins, towers, and a way across for

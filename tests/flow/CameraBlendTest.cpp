@@ -16,7 +16,7 @@ namespace bf {
 namespace {
 
 const std::string kScene = std::string(BF_CONTENT_DIR) + "/scene.json";
-constexpr int kLevels = 12;
+constexpr int kLevels = 24;
 constexpr float kMaxIslandStepPixels = 12.0f;
 
 // Watches where the two islands are seen, frame by frame, and keeps the largest step either makes

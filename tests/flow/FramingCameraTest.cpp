@@ -141,7 +141,7 @@ TEST(FramingCameraContent, ALevelsOverrideTurnsItsBattleView)
         int32_t level;
         float yawDegrees;  // the camera's 0 plus the level's override
     };
-    for (const Case& c : {Case{0, 0.0f}, Case{4, 16.7f}, Case{7, -16.7f}}) {
+    for (const Case& c : {Case{0, 0.0f}, Case{12, 16.7f}, Case{19, -11.3f}}) {
         SCOPED_TRACE("level index " + std::to_string(c.level));
         SceneTestContext ctx(std::string(BF_CONTENT_DIR) + "/scene.json", flowtest::With().Level(c.level));
         AutoplayOptions options;

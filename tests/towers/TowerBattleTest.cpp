@@ -18,6 +18,7 @@ struct TowerKills {
     int soldiers = 0;
     int arrowsShot = 0;
     int fireBallsThrown = 0;
+    TowerShots tally;  // the controller's own count, for the bot's report
 };
 
 struct Watched {
@@ -89,7 +90,23 @@ TowerKills RunBattle(const char* keptKind, const char* removedKind)
             break;
         }
     }
+    kills.tally = manager.towerShots;
     return kills;
+}
+
+// The tally the bot reports agrees with what the battle shows: every shot counted once, by its side,
+// and a kill by the towers of a side never without a shot of that side that landed.
+void ExpectTheTallyAgrees(const TowerKills& kills, int shotsSeen, bool oneKillPerShot)
+{
+    const TowerShots& t = kills.tally;
+    EXPECT_EQ(t.playerFired + t.enemyFired, shotsSeen);
+    EXPECT_GT(t.playerFired, 0);
+    EXPECT_GT(t.enemyFired, 0);
+    EXPECT_LE(t.playerLanded, t.playerFired);
+    EXPECT_LE(t.enemyLanded, t.enemyFired);
+    // An arrow kills one unit at most; one fireball's blast may kill several.
+    EXPECT_GE(t.playerLanded, oneKillPerShot ? kills.enemies : std::min(kills.enemies, 1));
+    EXPECT_GE(t.enemyLanded, oneKillPerShot ? kills.soldiers : std::min(kills.soldiers, 1));
 }
 
 TEST(TowerBattle, ArrowsFromBothSidesKillUnitsOfTheOtherSide)
@@ -99,6 +116,7 @@ TEST(TowerBattle, ArrowsFromBothSidesKillUnitsOfTheOtherSide)
     EXPECT_GT(kills.arrowsShot, 0);
     EXPECT_GE(kills.enemies, 1);
     EXPECT_GE(kills.soldiers, 1);
+    ExpectTheTallyAgrees(kills, kills.arrowsShot, true);
 }
 
 TEST(TowerBattle, FireBallsFromBothSidesKillUnitsOfTheOtherSide)
@@ -108,6 +126,7 @@ TEST(TowerBattle, FireBallsFromBothSidesKillUnitsOfTheOtherSide)
     EXPECT_GT(kills.fireBallsThrown, 0);
     EXPECT_GE(kills.enemies, 1);
     EXPECT_GE(kills.soldiers, 1);
+    ExpectTheTallyAgrees(kills, kills.fireBallsThrown, false);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ namespace bf {
 namespace {
 
 const std::string kScene = std::string(BF_CONTENT_DIR) + "/scene.json";
-constexpr int kReefLevel = 3;  // the fourth: a reef across the middle, crossed by one rock bridge
+constexpr int kReefLevel = 2;  // the third: a long reef across the middle, one way round it
 
 struct RealLevel {
     explicit RealLevel(int level) : ctx(kScene, Options(level))
@@ -46,7 +46,7 @@ void DrawTheWayAcross(SceneTestContext& ctx)
 // off it into the shallows, round a corner or out of the crowd's way.
 TEST(BridgeWalkway, MarchingUnitsKeepToTheBridgeOnEveryLevel)
 {
-    for (int level = 0; level < 12; ++level) {
+    for (int level = 0; level < 24; ++level) {
         SCOPED_TRACE("level " + std::to_string(level + 1));
         RealLevel r(level);
         GameManager& m = r.ctx.Manager();
