@@ -8,6 +8,7 @@
 
 #include "flow/CameraState.h"
 #include "flow/DrawingFailure.h"
+#include "platform/anim/Animator.h"
 #include "platform/core/Behaviour.h"
 #include "platform/render/Material.h"
 #include "platform/ui/Text.h"
@@ -203,6 +204,9 @@ public:
 
     // Run-time tally of the towers' shots in this scene (towers/), not authored.
     TowerShots towerShots;
+    // Run-time: the figures of the enemy side's towers, wherever they stand (on the island or an
+    // islet), as their shooters started; they fall at a win.
+    std::vector<Ref<Animator>> enemyShooterFigures;
 
 private:
     friend struct GameManagerProbe;  // tests reach the private steps through this

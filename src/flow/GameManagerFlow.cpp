@@ -325,24 +325,9 @@ void GameManager::CheerSurvivors()
 
 Routine GameManager::FellEnemyShooters()
 {
-    // The figures on the enemy island's towers: every animated object under it but its units, which
-    // are all dead by now. They have stopped shooting the moment the level ended.
-    std::vector<Ref<Animator>> shooters;
-    if (Object* island = enemyIsland.Get()) {
-        std::vector<Object*> open{island};
-        while (!open.empty()) {
-            Object* o = open.back();
-            open.pop_back();
-            if (auto* animator = o->GetComponent<Animator>(); animator && o->tag != kEnemyTag) {
-                shooters.push_back(animator);
-            }
-            for (const Ref<Object>& child : o->transform.Children()) {
-                if (Object* c = child.Get()) {
-                    open.push_back(c);
-                }
-            }
-        }
-    }
+    // Copied: a figure destroyed while the others fall must not shorten the list under the loop.
+    // They have stopped shooting the moment the level ended.
+    const std::vector<Ref<Animator>> shooters = enemyShooterFigures;
     for (const Ref<Animator>& shooter : shooters) {
         if (Animator* animator = shooter.Get()) {
             animator->SetInteger(kAnimationParameter, kShooterFallValue);

@@ -14,6 +14,9 @@ namespace bf {
 void ShooterCore::Start()
 {
     manager = GetScene().FindWithTag(GameManager::kTag)->GetComponent<GameManager>();
+    if (side == SupporterType::Enemy && animator) {
+        manager->enemyShooterFigures.push_back(animator);
+    }
     Transform& ring = rangeCircle->transform;
     ring.localScale = glm::vec3(range, 0.0f, range);
     ring.localPosition.y -= kRangeCircleDropUnits;

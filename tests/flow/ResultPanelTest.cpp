@@ -17,6 +17,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UIRect.h"
 #include "platform/ui/UiSystem.h"
+#include "towers/EnemyAttacker.h"
 #include "units/Enemy.h"
 
 namespace bf {
@@ -139,23 +140,17 @@ TEST(ResultPanel, FlyingCoinsAreDrawnUnderTheResultPanel)
 
 TEST(ResultPanel, AtAWinTheEnemyShootersFall)
 {
-    // Level 3 has archers on the enemy island.
-    SceneTestContext ctx(kScene, With().Level(2));
+    // Level 9 has an enemy archer on an islet beside a lane, not on the enemy island.
+    SceneTestContext ctx(kScene, With().Level(8));
     GameManager& m = ctx.Manager();
     ctx.Simulate(0.5f);
     std::vector<Animator*> shooters;
-    std::vector<Object*> open{m.enemyIsland.Get()};
-    while (!open.empty()) {
-        Object* o = open.back();
-        open.pop_back();
-        if (auto* a = o->GetComponent<Animator>(); a && o->tag != Enemy::kTag) {
-            shooters.push_back(a);
-        }
-        for (const Ref<Object>& c : o->transform.Children()) {
-            open.push_back(c.Get());
+    for (const auto& o : ctx.GetScene().Objects()) {
+        if (const auto* shooter = o->GetComponent<EnemyAttacker>(); shooter && o->ActiveInHierarchy()) {
+            shooters.push_back(shooter->animator.Get());
         }
     }
-    ASSERT_FALSE(shooters.empty()) << "level 3 should have shooters on the enemy island";
+    ASSERT_FALSE(shooters.empty()) << "level 9 should have enemy shooters";
     m.CheckGameStatus();
     ctx.Simulate(0.1f);
     for (Animator* a : shooters) {
