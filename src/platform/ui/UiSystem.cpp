@@ -40,11 +40,7 @@ void UiSystem::Layout(Scene& scene, bool force)
 {
     // Parents come before their children in creation order, so one pass in order sees each parent's
     // fresh rectangle before its children are placed inside it.
-    for (const auto& o : scene.Objects()) {
-        auto* rect = o->GetComponent<UIRect>();
-        if (!rect || !o->ActiveInHierarchy()) {
-            continue;
-        }
+    for (UIRect* rect : scene.ActiveComponents<UIRect>()) {
         if (force || rect->laidOutFor != scene.screenSize) {
             LayoutOne(*rect, scene.screenSize);
         }
@@ -55,12 +51,11 @@ Button* UiSystem::ButtonAt(const Scene& scene, glm::vec2 point)
 {
     Button* hit = nullptr;
     // Later objects draw on top, so the last match wins.
-    for (const auto& o : scene.Objects()) {
-        auto* button = o->GetComponent<Button>();
-        if (!button || !button->IsActiveAndEnabled() || !button->interactable) {
+    for (Button* button : scene.ActiveComponents<Button>()) {
+        if (!button->enabled || !button->interactable) {
             continue;
         }
-        const auto* rect = o->GetComponent<UIRect>();
+        const auto* rect = button->GetObject().GetComponent<UIRect>();
         if (!rect) {
             continue;
         }
