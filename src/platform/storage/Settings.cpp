@@ -137,6 +137,11 @@ Settings::Opened Settings::OpenFile(const std::string& file)
     if (code != SQLITE_ROW) {
         return fail(code, sqlite3_errmsg(db));
     }
+    // A file system that cannot keep the log leaves the mode as it was; the level holds either way.
+    code = sqlite3_exec(db, (std::string("PRAGMA synchronous=") + kSynchronous).c_str(), nullptr, nullptr, nullptr);
+    if (code != SQLITE_OK) {
+        return fail(code, sqlite3_errmsg(db));
+    }
     code = Single(db, "SELECT count(*) FROM sqlite_master WHERE type IN ('trigger', 'view')", value);
     if (code != SQLITE_ROW) {
         return fail(code, sqlite3_errmsg(db));

@@ -33,7 +33,18 @@ public:
     // How long a busy file is waited for before the game plays on without it.
     static constexpr int kBusyTimeoutMilliseconds = 3000;
     // The one place the journal mode is chosen (the moved-aside file takes its side files along).
+#ifdef __EMSCRIPTEN__
+    // The browser's file system has no shared memory for a write-ahead log's index.
     static constexpr const char* kJournalMode = "DELETE";
+    static constexpr const char* kSynchronous = "FULL";
+#else
+    // A commit appends to the log instead of writing a journal and the file; with NORMAL the log is
+    // synced only when it is copied back into the file (a checkpoint). A killed process loses nothing
+    // committed (what it wrote is in the operating system's hands) and never leaves a damaged file;
+    // only a power cut can take back the last commits before a checkpoint, and never damages either.
+    static constexpr const char* kJournalMode = "WAL";
+    static constexpr const char* kSynchronous = "NORMAL";
+#endif
 
     // The store every behaviour uses. Until Open is called it is an empty store in memory.
     static Settings& Instance();
