@@ -85,6 +85,7 @@ int RunWindowed(const AppOptions& options)
     }
     bool running = true;
     bool appPaused = false;
+    bool soundsRendered = false;
     auto last = Clock::now();
     for (int64_t frame = 0; running && (options.frames < 0 || frame < options.frames); ++frame) {
         for (const WindowEvent& e : window.PollEvents()) {
@@ -162,6 +163,12 @@ int RunWindowed(const AppOptions& options)
             }
         }
         window.SwapBuffers();
+        if (!soundsRendered) {
+            // Once the first picture is up, rather than before it: the sounds not played yet are
+            // rendered now, so that none costs the rendering in the frame that first plays it.
+            soundsRendered = true;
+            audio.RenderAll();
+        }
 
         // Without vsync the frame rate is held at the target the game asked for.
         const int target = scene->time.targetFrameRate;
