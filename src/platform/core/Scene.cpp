@@ -573,7 +573,7 @@ void Scene::AddSystem(std::unique_ptr<SceneSystem> system) { systems.push_back(s
 
 void Scene::LoadScene(int buildIndex) { pendingLoad = buildIndex; }
 
-bool Scene::Build(int buildIndex)
+bool Scene::Build(int buildIndex, const std::function<bool()>& beforeWake)
 {
     if (!builder) {
         Log::Error("no scene content to load");
@@ -581,7 +581,14 @@ bool Scene::Build(int buildIndex)
     }
     BeginBuild();
     startedSinceBuild = false;
-    const bool ok = builder(*this, buildIndex);
+    bool ok = builder(*this, buildIndex);
+    if (beforeWake) {
+        ok = ok && beforeWake();
+        if (!ok) {
+            --building;
+            return false;
+        }
+    }
     EndBuild();
     if (ok) {
         ++loadCount;

@@ -72,8 +72,10 @@ public:
     void LoadScene(int buildIndex);
     using Builder = std::function<bool(Scene&, int buildIndex)>;
     void SetBuilder(Builder builder) { this->builder = std::move(builder); }
-    // Builds the scene of the build index now (used for the very first load).
-    bool Build(int buildIndex);
+    // Builds the scene of the build index now (used for the very first load). With `beforeWake`, which
+    // runs between the build and the wake-up and may refuse it, a build that fails or is refused is
+    // left unwoken: no hook runs in it.
+    bool Build(int buildIndex, const std::function<bool()>& beforeWake = nullptr);
     int LoadCount() const { return loadCount; }
     // False from a build until the next frame begins, the frame in which its behaviours start.
     bool HasStartedSinceBuild() const { return startedSinceBuild; }
