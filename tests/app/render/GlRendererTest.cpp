@@ -352,14 +352,19 @@ TEST_F(GlRendererTest, MeshesAreUploadedOnceReuploadedOnChangeAndEvicted)
     for (uint64_t i = 0; i <= GlRenderer::kEvictAfterFrames; ++i) {
         Draw(frame);
     }
-    const uint64_t uploads = renderer->LastStats().meshUploads;
+    // Meshes drawn once each are merged into one, which goes up again whenever what it holds changes:
+    // counted apart from the scene's own meshes.
+    const auto sceneUploads = [&] { return renderer->LastStats().meshUploads - renderer->LastStats().batchUploads; };
+    const uint64_t uploads = sceneUploads();
+    const uint64_t batches = renderer->LastStats().batchUploads;
     Draw(frame);
-    EXPECT_EQ(renderer->LastStats().meshUploads, uploads) << "unchanged meshes stay on the GPU";
+    EXPECT_EQ(sceneUploads(), uploads) << "unchanged meshes stay on the GPU";
+    EXPECT_EQ(renderer->LastStats().batchUploads, batches) << "and so does their merged mesh";
 
     box->vertices[0].y += 0.1f;
     box->MarkChanged();
     Draw(frame);
-    EXPECT_EQ(renderer->LastStats().meshUploads, uploads + 1);
+    EXPECT_EQ(sceneUploads(), uploads + 1);
 
     // The same mesh drawn twice in one frame is one mesh on the GPU.
     frame.items.push_back(frame.items.back());
