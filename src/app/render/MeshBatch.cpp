@@ -7,8 +7,7 @@ namespace bf {
 
 bool MeshBatch::Holds(uint64_t meshId) const
 {
-    auto it = std::lower_bound(keys.begin(), keys.end(), meshId, [](const Key& k, uint64_t id) { return k.id < id; });
-    return it != keys.end() && it->id == meshId;
+    return std::binary_search(heldIds.begin(), heldIds.end(), meshId);
 }
 
 bool MeshBatch::HoldsExactly(std::span<const Part> parts) const
@@ -44,9 +43,15 @@ const std::vector<bool>& MeshBatch::Offer(std::span<const Part> parts, bool know
         }
     }
     offered.swap(incoming);
+    std::sort(offered.begin(), offered.end(), [](const Key& a, const Key& b) { return a.id < b.id; });
     rebuilt = !built || takenKeys != keys;
     if (rebuilt) {
         keys = takenKeys;
+        heldIds.clear();
+        for (const Key& k : keys) {
+            heldIds.push_back(k.id);
+        }
+        std::sort(heldIds.begin(), heldIds.end());
         built = true;
         Rebuild(taken);
     }

@@ -22,7 +22,8 @@ public:
         glm::vec4 color{1.0f};  // multiplied into the vertex colours, as the material colour is
     };
 
-    // Offered this frame's parts, in rising mesh id; which of them went into the merged mesh, by index.
+    // Offered this frame's parts, in an order that holds from frame to frame; which of them went into
+    // the merged mesh, by index.
     // With `knownStill` the caller vouches that every part stood still (another batch took them).
     const std::vector<bool>& Offer(std::span<const Part> parts, bool knownStill = false);
     // Whether the mesh of this id went into the merged mesh this frame.
@@ -46,6 +47,7 @@ private:
 
     std::vector<Key> keys;       // what the merged mesh holds
     std::vector<Key> offered;    // last frame's offer, by rising id
+    std::vector<uint64_t> heldIds;  // the ids in keys, rising
     std::vector<Key> incoming;   // these are kept to spare a steady frame the allocations
     std::vector<Key> takenKeys;
     std::vector<Part> taken;
