@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "flow/GameComponents.h"
 #include "platform/content/SceneContent.h"
+#include "platform/content/SceneSetup.h"
 #include "session/GameSession.h"
 #include "session/Replay.h"
 #include "support/Fixtures.h"
@@ -83,6 +85,8 @@ TEST(FailedStart, FaultyObjectsAreReportedBeforeTheDataFolderIsTouched)
     const fixture::TempDir files;
     const std::string scene = files / "scene.json";
     std::ofstream(scene) << doc.dump();
+    RegisterPlatformComponents();  // as the session registers them, so that the trial knows the game's
+    RegisterGameComponents();
     const auto trial = SceneContent::Load(scene);
     ASSERT_FALSE(trial) << "the fault must be one the trial build finds";
 
