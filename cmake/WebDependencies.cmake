@@ -147,6 +147,11 @@ add_subdirectory("${BF_SDL_DIR}" "${BF_WEB_DEPS_DIR}/SDL2-build" EXCLUDE_FROM_AL
 target_compile_options(SDL2-static PRIVATE -w)
 add_library(bf::sdl2 INTERFACE IMPORTED GLOBAL)
 target_link_libraries(bf::sdl2 INTERFACE SDL2::SDL2-static)
+# SDL's audio for Emscripten calls these JavaScript helpers of Emscripten's library, which a link
+# brings in only when asked (Emscripten's own SDL port asks the same way). Through a file: CMake's
+# link step would pass a "$" on as "$$".
+file(WRITE "${BF_WEB_DEPS_DIR}/sdl-library-functions.json" "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
+target_link_options(bf::sdl2 INTERFACE "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${BF_WEB_DEPS_DIR}/sdl-library-functions.json")
 
 # WebGL 2 only: the renderer is written for GL 3.3 / GLES 3 and has no WebGL 1 path.
 add_library(bf::gl INTERFACE IMPORTED GLOBAL)

@@ -50,8 +50,8 @@ done
   echo "once for each seed ($(echo $seeds | wc -w) seeds: $(echo $seeds | tr ' ' ',')), buying an upgrade whenever it can afford one."
   echo "A level counts as reached in a run once the level before it was won."
   echo
-  echo "| level | attempts to win (per seed) | most | win rate of attempts | mean battle s | army at the win | starting army wins | off the bridge | a stroke across water holds |"
-  echo "| ---: | :--- | ---: | ---: | ---: | :--- | ---: | ---: | :--- |"
+  echo "| level | attempts to win (per seed) | most | win rate of attempts | mean battle s | army at the win | starting army wins | off the bridge | battle frames framed | a stroke across water holds |"
+  echo "| ---: | :--- | ---: | ---: | ---: | :--- | ---: | ---: | ---: | :--- |"
   for seed in $seeds; do
     sed "s/^/$seed /" "$tmp/run-$seed.txt"
   done | awk -v levels="$levels" -v seedlist="$seeds" -v fresh="$tmp/fresh.txt" -v cross="$tmp/cross.txt" '
@@ -82,6 +82,9 @@ done
       if (match(line, /[0-9]+ of [0-9]+ unit-frames off the bridge/)) {
         split(substr(line, RSTART, RLENGTH), u, /[^0-9]+/); offFrames[level] += u[1]; marchFrames[level] += u[2]
       }
+      if (match(line, /[0-9]+ of [0-9]+ battle frames framed/)) {
+        split(substr(line, RSTART, RLENGTH), g, /[^0-9]+/); framedFrames[level] += g[1]; battleFrames[level] += g[2]
+      }
       if (result == "won") { wins[level]++; won[level, seed] = attempt; armies[level] = armies[level] " " army }
     }
     END {
@@ -100,12 +103,13 @@ done
         for (v = 0; v <= 40; v++) if (v in seen) kinds = kinds (kinds == "" ? "" : ", ") v " soldiers"
         start = freshTries[l] ? sprintf("%d of %d", freshWins[l] + 0, freshTries[l]) : "-"
         off = marchFrames[l] ? sprintf("%.2f%%", 100 * offFrames[l] / marchFrames[l]) : "-"
+        framed = battleFrames[l] ? sprintf("%.1f%%", 100 * framedFrames[l] / battleFrames[l]) : "-"
         if (!(l in crossTried)) held = "-"
         else if (crossTried[l] == 0) held = "no obstacle in line"
         else if (crossHeld[l] > 0) held = sprintf("YES: %d of %d held", crossHeld[l], crossTried[l])
         else if (crossWashed[l] == crossTried[l]) held = sprintf("no: %d of %d washed away", crossWashed[l], crossTried[l])
         else held = sprintf("no, but only %d of %d washed away", crossWashed[l], crossTried[l])
-        printf "| %d | %s | %s | %s | %s | %s | %s | %s | %s |\n", l, list, most ? most : "-", rate, mean, kinds == "" ? "-" : kinds, start, off, held
+        printf "| %d | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", l, list, most ? most : "-", rate, mean, kinds == "" ? "-" : kinds, start, off, framed, held
       }
     }'
   echo
@@ -120,6 +124,10 @@ done
   echo "through the bridge points; frames on an island, walking to the bridge head or off the far end, do not"
   echo "count. The last column draws, seed 1, a straight stroke from island to island across each obstacle that"
   echo "one can reach (\`--probe-crossings\`): each must be washed away, and none may end in a march."
+  echo
+  echo "\"Battle frames framed\" is the share of the frames of all battles, seen at 540x960 as drawn (camera"
+  echo "blends included), in which every living unit that set out showed inside the screen from its feet to"
+  echo "its head."
   echo
   first="$(echo $seeds | awk '{print $1}')"
   echo "## The run with seed $first"

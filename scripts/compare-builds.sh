@@ -4,7 +4,9 @@
 # recording made with the old build must replay on the new one to the same stored settings and analytics.
 #   scripts/compare-builds.sh OLD_BINARY NEW_BINARY             seeds 1 2 3, twelve levels
 #   SEEDS="1 2" LEVELS=4 scripts/compare-builds.sh old/bridgefront build/bridgefront
-# Run from anywhere; the runs use this checkout's content/scene.json.
+# Run from anywhere; the runs use this checkout's content/scene.json, the old build OLD_CONTENT's if
+# set (for a change that adds to the content what the old build cannot read). The bot's share of
+# battle frames framed is left out of its lines: it is what a camera change means to move.
 set -euo pipefail
 if [ $# -ne 2 ]; then
   sed -n '2,6p' "$0" >&2
@@ -42,19 +44,34 @@ for seed in $seeds; do
   echo "seed $seed"
   for side in old new; do
     binary="$old"
-    [ "$side" = new ] && binary="$new"
+    content="${OLD_CONTENT:-$root/content/scene.json}"
+    if [ "$side" = new ]; then
+      binary="$new"
+      content="$root/content/scene.json"
+    fi
     "$binary" --headless --autoplay --levels "$levels" --seed "$seed" --data-dir "$tmp/$side-$seed" \
-      --record "$tmp/$side-$seed.replay" > "$tmp/$side-$seed.out" 2>/dev/null || true
+      --content "$content" --record "$tmp/$side-$seed.replay" 2>/dev/null |
+      sed -E 's/, [0-9]+ of [0-9]+ battle frames framed//' > "$tmp/$side-$seed.out" || true
   done
   same "bot lines" "$tmp/old-$seed.out" "$tmp/new-$seed.out"
   same "bot analytics" "$tmp/old-$seed/analytics.jsonl" "$tmp/new-$seed/analytics.jsonl"
-  same "recording" "$tmp/old-$seed.replay" "$tmp/new-$seed.replay"
+  if [ -n "${OLD_CONTENT:-}" ]; then
+    # A recording names its content, which differs here: compare the frames, and replay the new
+    # build's own recording, which must end where its run ended.
+    tail -n +2 "$tmp/old-$seed.replay" > "$tmp/old-$seed.frames"
+    tail -n +2 "$tmp/new-$seed.replay" > "$tmp/new-$seed.frames"
+    same "recorded frames" "$tmp/old-$seed.frames" "$tmp/new-$seed.frames"
+    replayed="$tmp/new-$seed"
+  else
+    same "recording" "$tmp/old-$seed.replay" "$tmp/new-$seed.replay"
+    replayed="$tmp/old-$seed"
+  fi
 
-  "$new" --replay "$tmp/old-$seed.replay" --data-dir "$tmp/replay-$seed" > /dev/null
-  settings_of "$tmp/old-$seed" > "$tmp/old-$seed.settings"
+  "$new" --replay "$replayed.replay" --data-dir "$tmp/replay-$seed" > /dev/null
+  settings_of "$replayed" > "$tmp/recorded-$seed.settings"
   settings_of "$tmp/replay-$seed" > "$tmp/replay-$seed.settings"
-  same "settings after the old recording replayed on the new build" "$tmp/old-$seed.settings" "$tmp/replay-$seed.settings"
-  same "analytics after the old recording replayed on the new build" "$tmp/old-$seed/analytics.jsonl" \
+  same "settings after the recording replayed on the new build" "$tmp/recorded-$seed.settings" "$tmp/replay-$seed.settings"
+  same "analytics after the recording replayed on the new build" "$replayed/analytics.jsonl" \
     "$tmp/replay-$seed/analytics.jsonl"
 done
 exit $status

@@ -3,7 +3,9 @@
 #
 #   scripts/web.sh               build
 #   scripts/web.sh serve [PORT]  build, then serve the site on http://127.0.0.1:PORT/ (default 8080)
-#   scripts/web.sh size          build, then print the site's transfer size, gzip, against its budget
+#   scripts/web.sh size          build, then measure the budget: the site's transfer size (gzip), the
+#                                first frame in headless Chromium, the battle frame time in the
+#                                browser beside the desktop build's --bench-render (build/bridgefront)
 #   scripts/web.sh test          build, then run the browser tests (tests/web/)
 #
 # Packages come from Debian (emscripten, chromium, and the header-only libraries the desktop build
@@ -19,15 +21,16 @@ jobs="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc 2>/dev/null || echo 2)}"
 size_budget=4000000
 
 usage() {
-  sed -n '3,7s/^# \{0,1\}//p' "${BASH_SOURCE[0]}" >&2
+  sed -n '3,9s/^# \{0,1\}//p' "${BASH_SOURCE[0]}" >&2
   exit "$1"
 }
 
 install_missing() {
-  # build-essential: the icons are drawn by a small native program during the build.
+  # build-essential: the icons are drawn by a small native program during the build. sqlite3: the
+  # tests compare the two builds' stored settings as SQL. fonts-dejavu-core: the game's font, in the data.
   local packages=(
     emscripten chromium cmake build-essential
-    libglm-dev nlohmann-json3-dev libstb-dev libcli11-dev
+    libglm-dev nlohmann-json3-dev libstb-dev libcli11-dev fonts-dejavu-core sqlite3
   )
   local missing=()
   for p in "${packages[@]}"; do
@@ -69,13 +72,12 @@ export EM_FROZEN_CACHE=1
 export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
 
 build_site() {
-  # The game's own target will go here: the top-level CMakeLists.txt includes
-  # cmake/WebDependencies.cmake and web/ when configured with emcmake, and this step configures the
-  # repository's root instead of web/. Until then the site holds web/placeholder.
+  # The repository's root, configured with emcmake: cmake/WebDependencies.cmake for the libraries, the
+  # game for the page and for node, and web/ for the site around it.
   # Configuring again takes a second once SDL's few hundred checks are cached (the first time they
   # take minutes). emcmake's own choice of emulator, node with --experimental-wasm-threads, is refused
   # by node 20; CMake runs a test's wasm program through it.
-  emcmake cmake -S "$root/web" -B "$build" -DCMAKE_BUILD_TYPE=Release \
+  emcmake cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
     "-DCMAKE_CROSSCOMPILING_EMULATOR=$(command -v node)" >/dev/null
   cmake --build "$build" -j "$jobs"
 }
@@ -113,7 +115,11 @@ case "$command" in
     exec node "$root/web/serve.mjs" "$site" "$port"
     ;;
   size)
-    print_size
+    status=0
+    print_size || status=$?
+    echo
+    node "$root/web/budget.mjs" "$build" "$root/build/bridgefront" || status=$?
+    exit "$status"
     ;;
   test)
     BF_WEB_BUILD="$build" exec node "$root/tests/web/run.mjs"

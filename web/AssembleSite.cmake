@@ -29,7 +29,7 @@ foreach(kind ROOT ICON)
 endforeach()
 
 # One text with every third-party licence and notice, each under the name of its file.
-set(licences "Bridgefront's web build contains code of these libraries, used under these terms.\n")
+set(licences "Bridgefront's web build contains code of these libraries, of Emscripten's runtime, and this font, used under these terms.\n")
 foreach(source IN LISTS BF_SITE_LICENCE_FILES)
   get_filename_component(name "${source}" NAME)
   file(READ "${source}" text)

@@ -41,9 +41,9 @@ int ValidateContent(const AppOptions& options)
 
 }  // namespace
 
-int RunApp(int argc, char** argv)
+std::optional<int> ParseCommandLine(const std::vector<std::string>& args, AppOptions& options, std::ostream& out,
+                                    std::ostream& err)
 {
-    AppOptions options;
     // The values that must be numbers are taken as text and read by the session's own readers, the
     // ones a page's URL query goes through too, so every fault is one short line naming the flag.
     std::string frames, dt, seed, level, levels, width, height;
@@ -73,10 +73,14 @@ int RunApp(int argc, char** argv)
                    "Render every sound of the scene file to DIR/NAME.wav and print its length and peak");
     cli.add_option("--width", width, "Window width in pixels (64 to 8192)");
     cli.add_option("--height", height, "Window height in pixels (64 to 8192)");
+    std::vector<const char*> argv;
+    for (const std::string& arg : args) {
+        argv.push_back(arg.c_str());
+    }
     try {
-        cli.parse(argc, argv);
+        cli.parse(int(argv.size()), argv.data());
     } catch (const CLI::ParseError& e) {
-        return cli.exit(e);
+        return cli.exit(e, out, err);
     }
     Errors faults;
     auto read = [&](CLI::Option* given, auto parse, auto& into) {
@@ -99,12 +103,16 @@ int RunApp(int argc, char** argv)
     read(cli.get_option("--height"), [&] { return OptionValues::WindowPixels(height, "--height"); }, options.height);
     if (!faults.empty()) {
         for (const Error& fault : faults) {
-            std::cerr << "bridgefront: " << fault.ToString() << '\n';
+            err << "bridgefront: " << fault.ToString() << '\n';
         }
         return kExitBadOption;
     }
     options.validate = validate->count() > 0;
+    return std::nullopt;
+}
 
+int RunApp(const AppOptions& options)
+{
     if (options.validate) {
         return ValidateContent(options);
     }
@@ -118,6 +126,15 @@ int RunApp(int argc, char** argv)
         return RunHeadlessPlay(options);
     }
     return RunWindowed(options);
+}
+
+int RunApp(int argc, char** argv)
+{
+    AppOptions options;
+    if (const std::optional<int> exit = ParseCommandLine({argv, argv + argc}, options, std::cout, std::cerr)) {
+        return *exit;
+    }
+    return RunApp(options);
 }
 
 }  // namespace bf

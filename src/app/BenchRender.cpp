@@ -5,10 +5,12 @@
 #include <ctime>
 #include <cstdio>
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <vector>
 
-#include <epoxy/gl.h>
-
+#include "GlApi.h"
+#include "app/FrameLoop.h"
 #include "app/SceneRenderer.h"
 #include "app/Window.h"
 #include "app/render/GlRenderer.h"
@@ -91,86 +93,102 @@ int HeaviestLevel(const SceneContent& content)
     return best;
 }
 
-}  // namespace
+// The benchmark's frames: first the bare ones, then the battle's. A frame is timed from its start to
+// the next frame's start, so that what the target does between frames counts too: on the desktop that
+// is nothing, in the browser it is the page's compositing and the GPU process drawing what the frame
+// asked for (WebGL runs there, after the frame's own code has returned).
+class BenchRenderLoop : public FrameLoop {
+public:
+    explicit BenchRenderLoop(const AppOptions& options) : options(options) {}
 
-int RunBenchRender(const AppOptions& options)
-{
-    Window window;
-    WindowConfig config;
-    config.size = {options.width, options.height};
-    config.vsync = false;
-    if (const Result<void> opened = window.Open(config); !opened) {
-        std::cerr << "bench-render: cannot open a window: " << opened.ErrorText();
-        return 1;
-    }
-    window.SetVsync(false);
-    GlRenderer renderer;
-    if (const Result<void> started = renderer.Init(); !started) {
-        std::cerr << "bench-render: cannot start the renderer: " << started.ErrorText();
-        return 1;
-    }
-
-    Log::SetEchoToStderr(false);  // the game's debug lines would be timed along with the frames
-    constexpr int kBareFrames = 300;
-    std::vector<double> bare;
-    for (int i = 0; i < kBareFrames + 30; ++i) {
-        const auto start = Clock::now();
-        window.PollEvents();
-        const glm::ivec2 size = window.FramebufferSize();
-        glViewport(0, 0, size.x, size.y);
-        glClearColor(0.2f, 0.3f, 0.4f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        window.SwapBuffers();
-        if (i >= 30) {  // the first frames warm the driver up
-            bare.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-        }
-    }
-
-    GameSession session;
-    SessionOptions s;
-    s.contentPath = options.content;
-    s.dataDir = options.dataDir;
-    s.seed = options.seed.value_or(1);
-    s.screenSize = glm::vec2(window.FramebufferSize());
+    int Start()
     {
-        // Pick the level from the content before the session shows one.
-        RegisterPlatformComponents();
-        RegisterGameComponents();
-        const std::string path = options.content.empty() ? DefaultScenePath() : options.content;
-        const auto content = SceneContent::Load(path);
-        if (!content) {
-            std::cerr << content.ErrorText();
-            return 2;
+        WindowConfig config;
+        config.size = {options.width, options.height};
+        config.vsync = false;
+        if (const Result<void> opened = window.Open(config); !opened) {
+            std::cerr << "bench-render: cannot open a window: " << opened.ErrorText();
+            return 1;
         }
-        s.level = options.level.value_or(HeaviestLevel(**content));
+        window.SetVsync(false);
+        if (const Result<void> started = renderer.Init(); !started) {
+            std::cerr << "bench-render: cannot start the renderer: " << started.ErrorText();
+            return 1;
+        }
+        Log::SetEchoToStderr(false);  // the game's debug lines would be timed along with the frames
+
+        SessionOptions s;
+        s.contentPath = options.content;
+        s.dataDir = options.dataDir;
+        s.seed = options.seed.value_or(1);
+        s.screenSize = glm::vec2(window.FramebufferSize());
+        {
+            // Pick the level from the content before the session shows one.
+            RegisterPlatformComponents();
+            RegisterGameComponents();
+            const std::string path = options.content.empty() ? DefaultScenePath() : options.content;
+            const auto content = SceneContent::Load(path);
+            if (!content) {
+                std::cerr << content.ErrorText();
+                return 2;
+            }
+            s.level = options.level.value_or(HeaviestLevel(**content));
+        }
+        level = *s.level;
+        sessionOptions = s;
+        return 0;
     }
-    if (const Result<void> started = session.Start(s); !started) {
-        std::cerr << started.ErrorText();
-        return 2;
-    }
-    Scene& scene = session.GetScene();
-    SceneRenderer sceneRenderer;
-    AutoplayOptions botOptions;
-    botOptions.levelsToWin = 1;
-    botOptions.attemptsPerLevel = 1;
-    Autoplay bot(botOptions);
-    std::vector<double> battle;
-    // Per battle frame: the game's own CPU (the frame of the game, the scene turned into a RenderFrame
-    // and the renderer's sorting and batching) and the main thread's CPU inside the GL calls and the
-    // swap, which is the driver's.
-    std::vector<double> gameCpu, describeCpu, driverCpu, drawCalls, shadowRedrawn;
-    const float dt = float(options.dt);
-    constexpr int kMaxFrames = 60 * 180;
-    constexpr size_t kBattleFrames = 900;
-    for (int frame = 0; frame < kMaxFrames && battle.size() < kBattleFrames && !bot.Done(); ++frame) {
+
+    bool Frame() override
+    {
         const auto start = Clock::now();
+        if (frameStart) {
+            const double ms = std::chrono::duration<double, std::milli>(start - *frameStart).count();
+            if (lastWasBare && frame > kWarmUpFrames) {
+                bare.push_back(ms);
+            } else if (lastWasBattle) {
+                battle.push_back(ms);
+            }
+        }
+        frameStart = start;
+        lastWasBare = lastWasBattle = false;
+        ++frame;
         window.PollEvents();
-        const double cpu0 = ThreadCpuMilliseconds();
-        bot.BeforeFrame(scene);
-        session.Step(dt);
-        bot.AfterFrame(scene);
-        const double cpu1 = ThreadCpuMilliseconds();
         const glm::ivec2 size = window.FramebufferSize();
+
+        if (frame <= kWarmUpFrames + kBareFrames) {
+            glViewport(0, 0, size.x, size.y);
+            glClearColor(0.2f, 0.3f, 0.4f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            window.SwapBuffers();
+            lastWasBare = true;
+            return true;
+        }
+        if (!started) {
+            // Once, between the bare frames and the game's: this frame is not timed.
+            if (const Result<void> ok = session.Start(sessionOptions); !ok) {
+                std::cerr << ok.ErrorText();
+                status = 2;
+                return false;
+            }
+            AutoplayOptions botOptions;
+            botOptions.levelsToWin = 1;
+            botOptions.attemptsPerLevel = 1;
+            bot.emplace(botOptions);
+            started = true;
+            return true;
+        }
+        if (gameFrames >= kMaxGameFrames || battle.size() >= kBattleFrames || bot->Done()) {
+            return false;
+        }
+        ++gameFrames;
+        Scene& scene = session.GetScene();
+        const float dt = float(options.dt);
+        const double cpu0 = ThreadCpuMilliseconds();
+        bot->BeforeFrame(scene);
+        session.Step(dt);
+        bot->AfterFrame(scene);
+        const double cpu1 = ThreadCpuMilliseconds();
         scene.screenSize = glm::vec2(size);
         const RenderFrame& described = sceneRenderer.Describe(scene, dt);
         const double cpu2 = ThreadCpuMilliseconds();
@@ -178,8 +196,11 @@ int RunBenchRender(const AppOptions& options)
         window.SwapBuffers();
         const double cpu3 = ThreadCpuMilliseconds();
         const GameManager* manager = session.Manager();
-        if (manager && manager->isEnemyStartedMoving && !manager->isGameOver) {
-            battle.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        lastWasBattle = manager && manager->isEnemyStartedMoving && !manager->isGameOver;
+        if (lastWasBattle) {
+            // The game's own CPU: its frame, the scene turned into a RenderFrame and the renderer's
+            // sorting and batching; the rest of this thread's time in the GL calls and the swap is
+            // the driver's.
             const GlRenderer::Stats& st = renderer.LastStats();
             gameCpu.push_back(cpu1 - cpu0);
             describeCpu.push_back(cpu2 - cpu1 + st.ownMilliseconds);
@@ -187,30 +208,77 @@ int RunBenchRender(const AppOptions& options)
             drawCalls.push_back(st.drawCalls);
             shadowRedrawn.push_back(st.shadowReused ? 0.0 : 1.0);
         }
+        return true;
     }
-    const Figures b = Summarise(bare);
-    const Figures f = Summarise(battle);
-    std::printf("bench-render: %dx%d, level index %d\n", window.FramebufferSize().x, window.FramebufferSize().y,
-                *s.level);
-    std::printf("bench-render: bare frame   median %.3f ms, p99 %.3f ms over %zu frames\n", b.median, b.p99, b.frames);
-    std::printf("bench-render: battle frame median %.3f ms, p99 %.3f ms over %zu frames\n", f.median, f.p99, f.frames);
-    if (f.frames == 0 || b.median <= 0.0) {
-        std::printf("bench-render: no battle frames were measured\n");
-        return 1;
+
+    int Finish() override
+    {
+        if (status != 0) {
+            return status;
+        }
+        const Figures b = Summarise(bare);
+        const Figures f = Summarise(battle);
+        std::printf("bench-render: %dx%d, level index %d\n", window.FramebufferSize().x, window.FramebufferSize().y,
+                    level);
+        std::printf("bench-render: bare frame   median %.3f ms, p99 %.3f ms over %zu frames\n", b.median, b.p99,
+                    b.frames);
+        std::printf("bench-render: battle frame median %.3f ms, p99 %.3f ms over %zu frames\n", f.median, f.p99,
+                    f.frames);
+        if (f.frames == 0 || b.median <= 0.0) {
+            std::printf("bench-render: no battle frames were measured\n");
+            return 1;
+        }
+        std::printf("bench-render: battle / bare = %.2f (median)\n", f.median / b.median);
+        double redrawn = 0.0;
+        for (double r : shadowRedrawn) {
+            redrawn += r;
+        }
+        const double render = Median(describeCpu);
+        const double driver = Median(driverCpu);
+        std::printf("bench-render: draw calls per battle frame median %.0f; shadow map redrawn in %.0f%% of them\n",
+                    Median(drawCalls), 100.0 * redrawn / double(std::max<size_t>(shadowRedrawn.size(), 1)));
+        std::printf("bench-render: game CPU per battle frame median %.3f ms (drawing %.3f ms, playing %.3f ms); "
+                    "driver CPU on this thread %.3f ms, %.0f%% of the frame\n",
+                    render + Median(gameCpu), render, Median(gameCpu), driver, 100.0 * driver / f.median);
+        std::fflush(stdout);
+        return 0;
     }
-    std::printf("bench-render: battle / bare = %.2f (median)\n", f.median / b.median);
-    double redrawn = 0.0;
-    for (double r : shadowRedrawn) {
-        redrawn += r;
+
+private:
+    static constexpr int kWarmUpFrames = 30;  // the first frames warm the driver up
+    static constexpr int kBareFrames = 300;
+    static constexpr int kMaxGameFrames = 60 * 180;
+    static constexpr size_t kBattleFrames = 900;
+
+    const AppOptions options;
+    Window window;
+    GlRenderer renderer;
+    SessionOptions sessionOptions;
+    GameSession session;
+    SceneRenderer sceneRenderer;
+    std::optional<Autoplay> bot;
+    int level = 0;
+    int status = 0;
+    bool started = false;
+    int frame = 0;
+    int gameFrames = 0;
+    std::optional<Clock::time_point> frameStart;
+    bool lastWasBare = false;
+    bool lastWasBattle = false;
+    std::vector<double> bare;
+    std::vector<double> battle;
+    std::vector<double> gameCpu, describeCpu, driverCpu, drawCalls, shadowRedrawn;
+};
+
+}  // namespace
+
+int RunBenchRender(const AppOptions& options)
+{
+    auto loop = std::make_unique<BenchRenderLoop>(options);
+    if (const int failed = loop->Start(); failed != 0) {
+        return failed;
     }
-    const double render = Median(describeCpu);
-    const double driver = Median(driverCpu);
-    std::printf("bench-render: draw calls per battle frame median %.0f; shadow map redrawn in %.0f%% of them\n",
-                Median(drawCalls), 100.0 * redrawn / double(shadowRedrawn.size()));
-    std::printf("bench-render: game CPU per battle frame median %.3f ms (drawing %.3f ms, playing %.3f ms); "
-                "driver CPU on this thread %.3f ms, %.0f%% of the frame\n",
-                render + Median(gameCpu), render, Median(gameCpu), driver, 100.0 * driver / f.median);
-    return 0;
+    return RunFrames(std::move(loop));
 }
 
 }  // namespace bf

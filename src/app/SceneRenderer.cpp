@@ -1,5 +1,7 @@
 #include "app/SceneRenderer.h"
 
+#include <algorithm>
+
 #include "platform/core/Scene.h"
 #include "platform/render/DrawnView.h"
 #include "platform/render/Environment.h"
@@ -14,15 +16,9 @@
 namespace bf {
 namespace {
 
-const Canvas* CanvasOf(const Object& object)
-{
-    for (const Object* o = &object; o; o = o->transform.GetParent()) {
-        if (const auto* canvas = o->GetComponent<Canvas>()) {
-            return canvas;
-        }
-    }
-    return nullptr;
-}
+// A struck part shows nearly white, and glows a little so that it reads against a pale island.
+constexpr float kFlashWhite = 0.85f;
+constexpr float kFlashGlow = 0.35f;
 
 TextAlign ToAlign(TextAlignment a)
 {
@@ -100,6 +96,10 @@ const RenderFrame& SceneRenderer::Describe(const Scene& scene, float frameSecond
                 item.color = renderer->material->color;
                 item.glow = renderer->material->glow;
             }
+            if (const float flash = renderer->FlashAmount(scene.time.time); flash > 0.0f) {
+                item.color = glm::vec4(glm::mix(glm::vec3(item.color), glm::vec3(1.0f), kFlashWhite * flash), item.color.w);
+                item.glow = std::max(item.glow, kFlashGlow * flash);
+            }
             item.castsShadow = renderer->castsShadow;
             frame.items.push_back(item);
         }
@@ -147,7 +147,7 @@ const RenderFrame& SceneRenderer::Describe(const Scene& scene, float frameSecond
         }
         image = firstImage;
         text = firstText;
-        const Canvas* canvas = CanvasOf(o);
+        const Canvas* canvas = Canvas::Of(o);
         if (!canvas) {
             continue;
         }
@@ -166,22 +166,23 @@ const RenderFrame& SceneRenderer::Describe(const Scene& scene, float frameSecond
         const auto* rect = o.GetComponent<UIRect>();
         const glm::vec3 position = o.transform.GetPosition();
         const glm::vec2 scale(o.transform.GetLossyScale());
+        const float canvasScale = canvas->ScaleFactor(scene.screenSize);
         if (image && image->enabled) {
             UiImage& ui = Next(frame.images, images);
             ui.position = glm::vec2(position);
-            ui.size = (rect ? rect->LaidOutSize() : glm::vec2(64.0f)) * scale;
+            ui.size = (rect ? rect->LaidOutSize() : glm::vec2(64.0f) * canvasScale) * scale;
             ui.pivot = rect ? glm::vec2(rect->pivot) : glm::vec2(0.5f);
             ui.color = image->color;
             ui.fillAmount = image->GetFillAmount();
             ui.sprite = image->sprite;
-            ui.cornerRadius = image->cornerRadius;
+            ui.cornerRadius = image->cornerRadius * canvasScale;
             ui.rotationDegrees = 0.0f;
             ui.order = int32_t(images + texts - 1);
         }
         if (text && text->enabled && !text->text.empty()) {
             UiText& ui = Next(frame.texts, texts);
             ui.text = text->text;
-            ui.fontSize = text->fontSize * scale.y;
+            ui.fontSize = text->fontSize * scale.y * canvasScale;
             ui.color = text->color;
             ui.alignment = ToAlign(text->align);
             glm::vec2 anchor(position);

@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include "app/render/GlContext.h"
+
 namespace bf {
 
 Result<void> Window::Open(const WindowConfig& config)
@@ -26,14 +28,7 @@ Result<void> Window::Open(const WindowConfig& config)
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
     for (int samples : {config.msaaSamples, 0}) {
-        SDL_GL_ResetAttributes();
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 0 ? samples : 0);
+        SetGlContextAttributes(samples);
         window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.size.x,
                                   config.size.y, flags);
         if (window) {
@@ -49,7 +44,7 @@ Result<void> Window::Open(const WindowConfig& config)
         }
     }
     if (!window) {
-        return fail("cannot open an OpenGL 3.3 core window");
+        return fail(std::string("cannot open a window with an ") + kGlContextName + " context");
     }
     SDL_GL_MakeCurrent(window, context);
     fullscreen = config.fullscreen;
@@ -110,11 +105,7 @@ void Window::SwapBuffers()
 
 glm::ivec2 Window::FramebufferSize() const
 {
-    glm::ivec2 size(0);
-    if (window) {
-        SDL_GL_GetDrawableSize(window, &size.x, &size.y);
-    }
-    return size;
+    return window ? GlDrawableSize(window) : glm::ivec2(0);
 }
 
 glm::ivec2 Window::WindowSize() const

@@ -4,19 +4,26 @@
 #include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <optional>
-#include <thread>
 
 #include "app/AudioDevice.h"
 #include "app/AudioDump.h"
+#include "app/FrameLoop.h"
 #include "app/Png.h"
 #include "app/PrimaryPointer.h"
 #include "app/SceneRenderer.h"
 #include "app/Window.h"
 #include "app/render/GlRenderer.h"
 #include "bot/Autoplay.h"
+#include "flow/DataManager.h"
+#include "flow/GameManager.h"
+#include "flow/PauseMenu.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Scene.h"
+#include "platform/render/DrawnView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/UIRect.h"
 #include "session/GameSession.h"
 #include "session/ReplayRecorder.h"
 
@@ -25,69 +32,117 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-}  // namespace
-
-int RunWindowed(const AppOptions& options)
+// The level, the coins and where a person would touch, in window pixels with the origin at the bottom
+// left, as the bot sees them too.
+nlohmann::json DescribePlay(const Scene& scene, const GameManager* manager, bool paused)
 {
-    Window window;
-    WindowConfig config;
-    config.size = {options.width, options.height};
-    config.vsync = options.vsync;
-    config.hidden = !options.screenshot.empty() && options.frames >= 0;
-    if (const Result<void> opened = window.Open(config); !opened) {
-        std::cerr << "bridgefront: cannot open a window: " << opened.ErrorText();
-        return 1;
+    nlohmann::json state;
+    state["screen"] = {scene.screenSize.x, scene.screenSize.y};
+    state["paused"] = paused;  // by the app's pause hook
+    state["gameTime"] = scene.time.time;  // stands still while the game is paused
+    if (const PauseMenu* menu = PauseMenu::Find(scene)) {
+        state["pauseMenuOpen"] = menu->IsOpen();
     }
-    GlRenderer renderer;
-    if (const Result<void> started = renderer.Init(); !started) {
-        std::cerr << "bridgefront: cannot start the renderer: " << started.ErrorText();
-        return 1;
+    state["level"] = DataManager::level;          // the counter: the HUD shows it plus one
+    state["shownLevel"] = DataManager::activeLevel;  // the index of the level object shown
+    state["attempt"] = DataManager::attempt;
+    state["coins"] = DataManager::coinInHand;
+    state["armyLevel"] = DataManager::armyLevel;
+    if (manager) {
+        state["camState"] = int(manager->camState);
+        state["isGameOver"] = manager->isGameOver;
+        state["isEnemyStartedMoving"] = manager->isEnemyStartedMoving;
+        state["bridgePoints"] = manager->points.size();
+        for (const auto& [name, label] : {std::pair{"level", manager->txtLevel}, std::pair{"coins", manager->txtCoinInHand}}) {
+            if (label) {
+                const glm::vec3 at = label->GetTransform().GetPosition();
+                state["hud"][name] = {at.x, at.y};
+            }
+        }
+    }
+    // Where the picture on the screen shows them: the drawn view, blending from camera to camera.
+    if (DrawnView::Current(scene)) {
+        for (const char* tag : {"PlayerIsland", "EnemyIsland"}) {
+            if (const Object* island = scene.FindWithTag(tag)) {
+                const glm::vec3 at = DrawnView::WorldToScreenPoint(scene, island->transform.GetPosition());
+                state["islands"][tag] = {at.x, at.y};
+            }
+        }
+    }
+    state["buttons"] = nlohmann::json::array();
+    for (const auto& o : scene.Objects()) {
+        const auto* button = o->GetComponent<Button>();
+        const auto* rect = o->GetComponent<UIRect>();
+        if (button && rect && !o->IsTemplate() && button->IsActiveAndEnabled() && button->interactable) {
+            const glm::vec4 r = rect->ScreenRect();
+            state["buttons"].push_back({{"action", button->onClick}, {"rect", {r.x, r.y, r.z, r.w}}});
+        }
+    }
+    return state;
+}
+
+// The game in its window, one frame per Frame(): everything the frames share lives here, since in
+// the browser they run long after RunWindowed has returned.
+class WindowedGame : public FrameLoop {
+public:
+    explicit WindowedGame(const AppOptions& options) : options(options) {}
+
+    // Opens the window, the renderer, the session, the recording and the bot; the error says which failed.
+    int Start()
+    {
+        WindowConfig config;
+        config.size = {options.width, options.height};
+        config.vsync = options.vsync;
+        config.hidden = !options.screenshot.empty() && options.frames >= 0;
+        if (const Result<void> opened = window.Open(config); !opened) {
+            std::cerr << "bridgefront: cannot open a window: " << opened.ErrorText();
+            return 1;
+        }
+        if (const Result<void> started = renderer.Init(); !started) {
+            std::cerr << "bridgefront: cannot start the renderer: " << started.ErrorText();
+            return 1;
+        }
+
+        SessionOptions s;
+        s.contentPath = options.content;
+        s.dataDir = options.dataDir;
+        s.seed = options.seed.value_or(uint64_t(Clock::now().time_since_epoch().count()));
+        s.level = options.level;
+        s.screenSize = glm::vec2(window.FramebufferSize());
+        if (const Result<void> started = session.Start(s); !started) {
+            std::cerr << started.ErrorText();
+            return 2;
+        }
+        scene = &session.GetScene();
+        if (const Result<void> recording =
+                options.record.empty() ? Result<void>() : recorder.Open(options.record, session, float(options.dt));
+            !recording) {
+            std::cerr << "bridgefront: " << recording.ErrorText();
+            return 2;
+        }
+        audio = AudioSystem::Of(*scene);
+        device.Open();  // or silent, saying so once, and trying again now and then
+        if (const Result<void> dumping = options.audioDump.empty() ? Result<void>() : dump.Open(options.audioDump, *audio);
+            !dumping) {
+            std::cerr << "bridgefront: " << dumping.ErrorText();
+            return 2;
+        }
+        if (options.autoplay) {
+            AutoplayOptions a;
+            a.levelsToWin = options.levels;
+            a.probeCrossings = options.probeCrossings;
+            bot.emplace(a);
+            bot->onAttempt = [](const AttemptRecord& r) { std::cout << r.Describe() << std::endl; };
+        }
+        last = Clock::now();
+        return 0;
     }
 
-    GameSession session;
-    SessionOptions s;
-    s.contentPath = options.content;
-    s.dataDir = options.dataDir;
-    s.seed = options.seed.value_or(uint64_t(Clock::now().time_since_epoch().count()));
-    s.level = options.level;
-    s.screenSize = glm::vec2(window.FramebufferSize());
-    if (const Result<void> started = session.Start(s); !started) {
-        std::cerr << started.ErrorText();
-        return 2;
-    }
-
-    SceneRenderer sceneRenderer;
-    PrimaryPointer pointer;
-    Scene* scene = &session.GetScene();
-    ReplayRecorder recorder;
-    if (const Result<void> recording = options.record.empty() ? Result<void>()
-                                                               : recorder.Open(options.record, session, float(options.dt));
-        !recording) {
-        std::cerr << "bridgefront: " << recording.ErrorText();
-        return 2;
-    }
-    AudioSystem& audio = *AudioSystem::Of(*scene);
-    AudioDevice device;
-    device.Open();  // or silent, saying so once, and trying again now and then
-    AudioDump dump;
-    if (const Result<void> dumping = options.audioDump.empty() ? Result<void>() : dump.Open(options.audioDump, audio);
-        !dumping) {
-        std::cerr << "bridgefront: " << dumping.ErrorText();
-        return 2;
-    }
-    std::optional<Autoplay> bot;
-    if (options.autoplay) {
-        AutoplayOptions a;
-        a.levelsToWin = options.levels;
-        a.probeCrossings = options.probeCrossings;
-        bot.emplace(a);
-        bot->onAttempt = [](const AttemptRecord& r) { std::cout << r.Describe() << std::endl; };
-    }
-    bool running = true;
-    bool appPaused = false;
-    bool soundsRendered = false;
-    auto last = Clock::now();
-    for (int64_t frame = 0; running && (options.frames < 0 || frame < options.frames); ++frame) {
+    bool Frame() override
+    {
+        if (!running || (options.frames >= 0 && frame >= options.frames)) {
+            return false;
+        }
         for (const WindowEvent& e : window.PollEvents()) {
             switch (e.type) {
             case WindowEvent::Type::Quit:
@@ -98,17 +153,11 @@ int RunWindowed(const AppOptions& options)
                 break;
             case WindowEvent::Type::FocusLost:
             case WindowEvent::Type::Minimized:
-                if (!appPaused) {
-                    appPaused = true;
-                    session.Send(AppEvent::AppPaused);
-                }
+                SetAppPaused(true);
                 break;
             case WindowEvent::Type::FocusGained:
             case WindowEvent::Type::Restored:
-                if (appPaused) {
-                    appPaused = false;
-                    session.Send(AppEvent::AppResumed);
-                }
+                SetAppPaused(false);
                 break;
             case WindowEvent::Type::KeyDown:
                 if (e.repeat) {
@@ -139,7 +188,7 @@ int RunWindowed(const AppOptions& options)
         const glm::vec2 screen = scene->screenSize;
         session.Step(dt);
         recorder.RecordFrame(dt, screen, scene->input.FrameEvents(), session.FrameAppEvents());
-        device.Queue(audio.FrameBlock());
+        device.Queue(audio->FrameBlock());
         dump.WriteFrame();
         if (bot) {
             bot->AfterFrame(*scene);
@@ -148,18 +197,20 @@ int RunWindowed(const AppOptions& options)
 
         const glm::ivec2 size = window.FramebufferSize();
         scene->screenSize = glm::vec2(size);
-        const bool last_frame = options.frames >= 0 && frame + 1 == options.frames;
+        const bool lastFrame = options.frames >= 0 && frame + 1 == options.frames;
         // A scene loaded at the end of this frame starts in the next one: until then the window keeps
         // the last picture rather than show the new scene unstarted.
-        if (!session.ReadyToDraw() && !(last_frame && !options.screenshot.empty())) {
-            continue;
+        if (!session.ReadyToDraw() && !(lastFrame && !options.screenshot.empty())) {
+            ++frame;
+            return true;
         }
         renderer.Render(sceneRenderer.Describe(*scene, dt), size);
-        if (last_frame && !options.screenshot.empty()) {
+        if (lastFrame && !options.screenshot.empty()) {
             if (const Result<void> written = WritePng(options.screenshot, size.x, size.y, renderer.ReadPixels(size));
                 !written) {
                 std::cerr << "bridgefront: " << written.ErrorText();
-                return 1;
+                status = 1;
+                running = false;
             }
         }
         window.SwapBuffers();
@@ -167,32 +218,80 @@ int RunWindowed(const AppOptions& options)
             // Once the first picture is up, rather than before it: the sounds not played yet are
             // rendered now, so that none costs the rendering in the frame that first plays it.
             soundsRendered = true;
-            audio.RenderAll();
+            audio->RenderAll();
         }
+        ++frame;
+        return true;
+    }
 
-        // Without vsync the frame rate is held at the target the game asked for.
-        const int target = scene->time.targetFrameRate;
-        if (!window.IsVsync() && target > 0) {
-            const auto budget = std::chrono::duration<double>(1.0 / target);
-            const auto spent = Clock::now() - now;
-            if (spent < budget) {
-                std::this_thread::sleep_for(budget - spent);
+    int Finish() override
+    {
+        // Leaving: coins on their way to the counter are stored before the window goes, even after a
+        // pause, as the game runs on behind an unfocused window.
+        session.Send(AppEvent::AppPaused);
+        for (const Result<void>& closed : {recorder.Close(), dump.Close()}) {
+            if (!closed) {
+                std::cerr << "bridgefront: " << closed.ErrorText();
+                return 1;
             }
         }
+        if (bot) {
+            std::cout << "autoplay: " << bot->Won() << " won, " << bot->Lost() << " lost" << std::endl;
+        }
+        return status;
     }
-    // Leaving: coins on their way to the counter are stored before the window goes, even after a
-    // pause, as the game runs on behind an unfocused window.
-    session.Send(AppEvent::AppPaused);
-    for (const Result<void>& closed : {recorder.Close(), dump.Close()}) {
-        if (!closed) {
-            std::cerr << "bridgefront: " << closed.ErrorText();
-            return 1;
+
+    // Without vsync the frame rate is held at the target the game asked for.
+    double MinFrameSeconds() const override
+    {
+        const int target = scene->time.targetFrameRate;
+        return !window.IsVsync() && target > 0 ? 1.0 / target : 0.0;
+    }
+
+    // Hidden, the game pauses behind its pause panel through the app's pause hook; shown again, it
+    // stays there until the player taps Resume.
+    void SetHidden(bool hidden) override { SetAppPaused(hidden); }
+
+    nlohmann::json Describe() const override { return DescribePlay(*scene, session.Manager(), appPaused); }
+
+private:
+    void SetAppPaused(bool on)
+    {
+        if (appPaused != on) {
+            appPaused = on;
+            session.Send(on ? AppEvent::AppPaused : AppEvent::AppResumed);
         }
     }
-    if (bot) {
-        std::cout << "autoplay: " << bot->Won() << " won, " << bot->Lost() << " lost" << std::endl;
+
+    const AppOptions options;
+    Window window;
+    GlRenderer renderer;
+    GameSession session;
+    Scene* scene = nullptr;
+    SceneRenderer sceneRenderer;
+    PrimaryPointer pointer;
+    ReplayRecorder recorder;
+    AudioSystem* audio = nullptr;
+    bool soundsRendered = false;
+    AudioDevice device;
+    AudioDump dump;
+    std::optional<Autoplay> bot;
+    bool running = true;
+    bool appPaused = false;
+    int status = 0;
+    int64_t frame = 0;
+    Clock::time_point last;
+};
+
+}  // namespace
+
+int RunWindowed(const AppOptions& options)
+{
+    auto game = std::make_unique<WindowedGame>(options);
+    if (const int failed = game->Start(); failed != 0) {
+        return failed;
     }
-    return 0;
+    return RunFrames(std::move(game));
 }
 
 }  // namespace bf

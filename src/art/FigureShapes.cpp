@@ -81,7 +81,7 @@ void BuildTorso(MeshBuilder& b, float height, float width, float depth)
     }
 }
 
-void BuildHelmet(MeshBuilder& b, float radius, bool plume, glm::vec4 plumeColor)
+void BuildHelmet(MeshBuilder& b, float radius, bool plume, glm::vec4 plumeColor, bool horns, glm::vec4 hornColor)
 {
     // The upper half of a faceted sphere, open below where the head fills it; its rim at y = 0.
     const int segments = 8;
@@ -108,6 +108,17 @@ void BuildHelmet(MeshBuilder& b, float radius, bool plume, glm::vec4 plumeColor)
     if (plume) {
         b.Prism({0.0f, radius * 0.9f, 0.0f}, radius * 0.12f, radius * 0.05f, 0.0f, radius * 0.6f, 5, plumeColor, 0.0f,
                 false, true);
+    }
+    if (horns) {
+        // Two horns curving out and up: a silhouette that tells the side apart from above, whatever
+        // the colours look like to the player.
+        for (const float side : {-1.0f, 1.0f}) {
+            const glm::vec3 root(side * radius * 0.75f, radius * 0.45f, 0.0f);
+            const glm::vec3 bend(side * radius * 1.45f, radius * 0.8f, 0.0f);
+            const glm::vec3 tip(side * radius * 1.6f, radius * 1.55f, 0.0f);
+            b.Beam(root, bend, radius * 0.32f, radius * 0.32f, hornColor);
+            b.Beam(bend, tip, radius * 0.22f, radius * 0.22f, Shade(hornColor, 0.92f));
+        }
     }
 }
 
@@ -175,7 +186,9 @@ void RegisterFigureShapes()
     ShapeRegistry::Register("helmet", [](MeshBuilder& b, ShapeParams& p) {
         const float r = p.Number("radius", 0.18f, 0.0f, kMaxLength);
         const bool plume = p.Bool("plume", false);
-        BuildHelmet(b, r, plume, p.Color("plumeColor", Rgb(0.9f, 0.2f, 0.2f)));
+        const glm::vec4 plumeColor = p.Color("plumeColor", Rgb(0.9f, 0.2f, 0.2f));
+        const bool horns = p.Bool("horns", false);
+        BuildHelmet(b, r, plume, plumeColor, horns, p.Color("hornColor", Rgb(0.95f, 0.9f, 0.78f)));
     });
     ShapeRegistry::Register("wizardHat", [](MeshBuilder& b, ShapeParams& p) {
         const float r = p.Number("radius", 0.22f, 0.0f, kMaxLength);

@@ -35,15 +35,15 @@ void RegisterUnitClips();
 //   upperArm   length [0.19], radius [0.06]; origin at the shoulder, hangs down
 //   forearm    length [0.19], radius [0.055], fist [true]; origin at the elbow, hangs down
 //   leg        length [0.45], radius [0.08], foot [true]; origin at the hip, hangs down, toes +z
-//   helmet     radius [0.18], plume [false], plumeColor; origin at its rim, open below: put the rim
+//   helmet     radius [0.18], plume [false], plumeColor, horns [false], hornColor; origin at its rim, open below: put the rim
 //              about 1.5 head radii above the neck (0.24 for the default head) to leave the eyes free
 //   wizardHat  radius [0.22] (brim), height [0.4]; origin at the brim ........................ stands
 //   sword      length [0.55] (blade), bladeColor, hiltColor; origin at the grip, blade up (+y)
-//   shield     radius [0.22], rimColor; faces +z, centred
+//   shield     radius [0.22], sides [8], rimColor; faces +z, centred
 //   bow        height [0.7], depth [0.14] (how far the tips bend back), woodColor, stringColor;
 //              origin at the grip, limbs along y, the belly faces +z and the string lies behind (-z)
 //   staff      length [1.2], gemRadius [0.08], woodColor, gemColor; origin at the bottom end, up +y
-//   arrow      length [0.6], shaftColor, headColor, featherColor; centred, points along +z
+//   arrow      length [0.6], thickness [1], shaftColor, headColor, featherColor; centred, points along +z
 //   fireball   radius [0.25], subdivisions [1]; a faceted icosphere, centred
 //   coin       radius [0.3], thickness [0.06], segments [12], faceColor, rimColor; stands upright
 //              with its faces along +z and -z, centred (the raised faces stand a little proud of

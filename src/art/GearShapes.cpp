@@ -37,11 +37,12 @@ void BuildSword(MeshBuilder& b, float length, glm::vec4 blade, glm::vec4 hilt)
     b.Box({0.0f, -0.05f, 0.0f}, {0.035f, 0.14f, 0.035f}, hilt);
 }
 
-void BuildShield(MeshBuilder& b, float radius, glm::vec4 rim)
+void BuildShield(MeshBuilder& b, float radius, int sides, glm::vec4 rim)
 {
     const size_t from = b.vertices.size();
-    b.Prism(glm::vec3(0.0f), radius, radius, -0.02f, 0.02f, 8, rim, kPi / 8.0f, true, false);
-    b.Prism({0.0f, 0.02f, 0.0f}, radius, radius * 0.82f, 0.0f, 0.012f, 8, glm::vec4(1.0f), kPi / 8.0f, false, true);
+    const float turn = kPi / float(sides);
+    b.Prism(glm::vec3(0.0f), radius, radius, -0.02f, 0.02f, sides, rim, turn, true, false);
+    b.Prism({0.0f, 0.02f, 0.0f}, radius, radius * 0.82f, 0.0f, 0.012f, sides, glm::vec4(1.0f), turn, false, true);
     b.Prism({0.0f, 0.032f, 0.0f}, radius * 0.25f, 0.0f, 0.0f, 0.05f, 6, rim, 0.0f, false, false);
     b.Rotate(from, kYToZ);
 }
@@ -67,12 +68,12 @@ void BuildStaff(MeshBuilder& b, float length, float gemRadius, glm::vec4 wood, g
                 [](glm::vec3 v) { return glm::vec3(v.x, v.y * 1.3f, v.z); });
 }
 
-void BuildArrow(MeshBuilder& b, float length, glm::vec4 shaft, glm::vec4 head, glm::vec4 feather)
+void BuildArrow(MeshBuilder& b, float length, float thickness, glm::vec4 shaft, glm::vec4 head, glm::vec4 feather)
 {
     const float half = length * 0.5f;
     const float headLength = length * 0.16f;
-    b.Beam({0.0f, 0.0f, -half}, {0.0f, 0.0f, half - headLength}, 0.022f, 0.022f, shaft);
-    const float w = 0.04f;
+    b.Beam({0.0f, 0.0f, -half}, {0.0f, 0.0f, half - headLength}, 0.022f * thickness, 0.022f * thickness, shaft);
+    const float w = 0.04f * thickness;
     const glm::vec3 tip(0.0f, 0.0f, half);
     const float z0 = half - headLength;
     const glm::vec3 c[4] = {{-w, 0, z0}, {0, w, z0}, {w, 0, z0}, {0, -w, z0}};
@@ -81,7 +82,7 @@ void BuildArrow(MeshBuilder& b, float length, glm::vec4 shaft, glm::vec4 head, g
         b.TriFacing(c[i], c[(i + 1) % 4], tip, out, Shade(head, i % 2 ? 0.85f : 1.0f));
     }
     b.QuadFacing(c[0], c[1], c[2], c[3], {0, 0, -1}, Shade(head, 0.7f));
-    const float f0 = -half + 0.02f, f1 = -half + length * 0.24f, fw = 0.05f;
+    const float f0 = -half + 0.02f, f1 = -half + length * 0.24f, fw = 0.05f * thickness;
     b.QuadTwoSided({0, 0, f0}, {fw, 0, f0 + 0.02f}, {fw * 0.6f, 0, f1}, {0, 0, f1}, feather);
     b.QuadTwoSided({0, 0, f0}, {-fw, 0, f0 + 0.02f}, {-fw * 0.6f, 0, f1}, {0, 0, f1}, feather);
     b.QuadTwoSided({0, 0, f0}, {0, fw, f0 + 0.02f}, {0, fw * 0.6f, f1}, {0, 0, f1}, Shade(feather, 0.9f));
@@ -99,7 +100,9 @@ void RegisterGearShapes()
     });
     ShapeRegistry::Register("shield", [](MeshBuilder& b, ShapeParams& p) {
         const float r = p.Number("radius", 0.22f, 0.0f, kMaxLength);
-        BuildShield(b, r, p.Color("rimColor", Rgb(0.7f, 0.7f, 0.72f)));
+        // Round (8 sides) for one army, square (4) for the other: a shape cue beside the colour.
+        const int sides = p.Integer("sides", 8, 3, 16);
+        BuildShield(b, r, sides, p.Color("rimColor", Rgb(0.7f, 0.7f, 0.72f)));
     });
     ShapeRegistry::Register("bow", [](MeshBuilder& b, ShapeParams& p) {
         const float h = p.Number("height", 0.7f, 0.0f, kMaxLength);
@@ -115,9 +118,11 @@ void RegisterGearShapes()
     });
     ShapeRegistry::Register("arrow", [](MeshBuilder& b, ShapeParams& p) {
         const float l = p.Number("length", 0.6f, 0.05f, kMaxLength);
+        // Thicker than life reads at phone size: a true-to-scale shaft is under a pixel wide.
+        const float thickness = p.Number("thickness", 1.0f, 0.1f, 10.0f);
         const glm::vec4 shaft = p.Color("shaftColor", Rgb(0.72f, 0.55f, 0.35f));
         const glm::vec4 head = p.Color("headColor", Rgb(0.6f, 0.62f, 0.66f));
-        BuildArrow(b, l, shaft, head, p.Color("featherColor", Rgb(0.97f, 0.97f, 0.97f)));
+        BuildArrow(b, l, thickness, shaft, head, p.Color("featherColor", Rgb(0.97f, 0.97f, 0.97f)));
     });
     ShapeRegistry::Register("fireball", [](MeshBuilder& b, ShapeParams& p) {
         const float r = p.Number("radius", 0.25f, 0.0f, kMaxLength);

@@ -58,6 +58,9 @@ std::string AttemptRecord::Describe() const
                   where.c_str(), attempt, result, double(battleSeconds), soldiersLeft, armySize, coins,
                   static_cast<long long>(keeping.OffBridgeFrames()), static_cast<long long>(keeping.MarchingFrames()));
     std::string line = buffer;
+    std::snprintf(buffer, sizeof buffer, ", %lld of %lld battle frames framed",
+                  static_cast<long long>(framing.FramedFrames()), static_cast<long long>(framing.BattleFrames()));
+    line += buffer;
     if (crossingsTried >= 0) {
         std::snprintf(buffer, sizeof buffer, ", %d stroke%s across water: %d washed away, %d held", crossingsTried,
                       crossingsTried == 1 ? "" : "s", crossingsWashed, crossingsHeld);
@@ -379,6 +382,7 @@ void Autoplay::AfterFrame(Scene& scene)
         }
     } else if (phase == Phase::Battle) {
         current.keeping.Observe(scene, *manager);
+        current.framing.Observe(scene, *manager);
         if (now - battleStart > kBattlePatienceSeconds) {
             FinishAttempt(scene, *manager, true);
         }

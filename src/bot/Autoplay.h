@@ -7,6 +7,7 @@
 
 #include <glm/glm.hpp>
 
+#include "bot/BattleFraming.h"
 #include "bot/BridgeKeeping.h"
 #include "bot/StrokePlanner.h"
 
@@ -30,6 +31,7 @@ struct AttemptRecord {
     int32_t upgradesBought = 0;
     float drawnLength = 0.0f;
     BridgeKeeping keeping;   // the march's unit-frames on and off the bridge
+    BattleFraming framing;   // the battle's frames with every unit on screen
     int32_t crossingsTried = -1;  // straight strokes across the level's obstacles; -1 when none were tried
     int32_t crossingsWashed = 0;  // of those, washed away before the finger let go
     int32_t crossingsHeld = 0;    // of those, ended in a march: a bridge over water

@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "flow/Coin.h"
+#include "flow/FramingCamera.h"
+#include "flow/FramingOverride.h"
 #include "flow/GameComponents.h"
 #include "flow/GameFeedback.h"
 #include "flow/GameManager.h"
@@ -222,6 +224,42 @@ void CheckBehaviourPlacement(const ContentCheck& check)
     }
 }
 
+// The framing's numbers, each within what keeps the battle on screen and the camera where it can see.
+void CheckFraming(const ContentCheck& check)
+{
+    auto bound = [&](const Component& c, const char* name, float value, float lo, float hi) {
+        if (!(value >= lo && value <= hi)) {
+            check.Error(check.PathOf(c) + "/" + name, std::string(c.TypeName()) + ": " + name + " must be from " +
+                                                          std::to_string(lo) + " to " + std::to_string(hi) +
+                                                          ", found " + std::to_string(value));
+        }
+    };
+    for (const auto& o : check.scene.Objects()) {
+        if (const auto* f = o->GetComponent<FramingCamera>()) {
+            if (!o->GetComponent<Camera>()) {
+                check.Error(check.PathOf(*f), "FramingCamera: its object needs the Camera it moves");
+            }
+            bound(*f, "pitchDegrees", f->pitchDegrees, 5.0f, 89.0f);
+            bound(*f, "yawDegrees", f->yawDegrees, -360.0f, 360.0f);
+            bound(*f, "sideMargin", f->sideMargin, 0.0f, FramingCamera::kMaxMargin);
+            bound(*f, "topMargin", f->topMargin, 0.0f, FramingCamera::kMaxMargin);
+            bound(*f, "bottomMargin", f->bottomMargin, 0.0f, FramingCamera::kMaxMargin);
+            bound(*f, "minDistance", f->minDistance, 1.0f, FramingCamera::kMaxDistance);
+            bound(*f, "settleSeconds", f->settleSeconds, 0.01f, FramingCamera::kMaxSettleSeconds);
+            bound(*f, "reducedMotionSettleSeconds", f->reducedMotionSettleSeconds, 0.01f,
+                  FramingCamera::kMaxSettleSeconds);
+            bound(*f, "unitHeight", f->unitHeight, 0.0f, FramingCamera::kMaxUnitHeight);
+        }
+        if (const auto* f = o->GetComponent<FramingOverride>()) {
+            bound(*f, "yawDegrees", f->yawDegrees, -FramingOverride::kMaxTurnDegrees, FramingOverride::kMaxTurnDegrees);
+            bound(*f, "pitchDegrees", f->pitchDegrees, -FramingOverride::kMaxTurnDegrees,
+                  FramingOverride::kMaxTurnDegrees);
+            bound(*f, "distanceScale", f->distanceScale, FramingOverride::kMinDistanceScale,
+                  FramingOverride::kMaxDistanceScale);
+        }
+    }
+}
+
 GameManager* FindController(Scene& scene)
 {
     Object* object = scene.FindWithTag(GameManager::kTag);
@@ -293,6 +331,8 @@ void RegisterFlowComponents()
     ComponentRegistry::Register<lookAtCam>();
     ComponentRegistry::Register<PauseMenu>();
     ComponentRegistry::Register<SettingRow>();
+    ComponentRegistry::Register<FramingCamera>();
+    ComponentRegistry::Register<FramingOverride>();
 
     BindAction<&GameManager::RestartGame>("GameManager.RestartGame");
     BindAction<&GameManager::StartGame>("GameManager.StartGame");
@@ -315,6 +355,7 @@ void RegisterFlowComponents()
         SceneContent::AddCheck(CheckController);
         SceneContent::AddCheck(CheckPauseMenu);
         SceneContent::AddCheck(CheckBehaviourPlacement);
+        SceneContent::AddCheck(CheckFraming);
     }
 }
 

@@ -8,6 +8,9 @@
 #include "flow/PlayerSettings.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Scene.h"
+#include "platform/render/DrawnView.h"
+#include "platform/render/ParticleEffect.h"
+#include "platform/render/Renderer.h"
 
 namespace bf {
 namespace {
@@ -23,6 +26,22 @@ constexpr SoundRun kCoinRun{
 constexpr int32_t kWashAwayBuzz[] = {40};
 constexpr int32_t kWinBuzz[] = {60, 90, 60};
 constexpr int32_t kLossBuzz[] = {450};
+
+constexpr float kShakeSeconds = 0.3f;
+constexpr float kImpactLifeSeconds = 1.0f;
+constexpr const char* kImpactPreset = "impact";
+
+void FlashParts(Object& part, double until)
+{
+    if (auto* renderer = part.GetComponent<Renderer>()) {
+        renderer->flashUntil = until;
+    }
+    for (const Ref<Object>& child : part.transform.Children()) {
+        if (Object* o = child.Get()) {
+            FlashParts(*o, until);
+        }
+    }
+}
 
 }  // namespace
 
@@ -72,5 +91,28 @@ void GameFeedback::LevelLost(Scene& scene)
 }
 
 void GameFeedback::ButtonPressed(Scene& scene) { Play(scene, GameSounds::kButton); }
+
+void GameFeedback::UnitStruck(Scene& scene, Object& unit, glm::vec3 where)
+{
+    // Cosmetic only: an object with no behaviour, no collider and no tag, which nothing in the game
+    // looks for, and whose particles the app draws from a generator of its own.
+    Object* sparks = scene.CreateObject("ImpactFX");
+    sparks->transform.SetPosition(where);
+    sparks->AddComponent<ParticleEffect>()->preset = kImpactPreset;
+    scene.Destroy(sparks, kImpactLifeSeconds);
+    if (!PlayerSettings::IsOn(PlayerSettings::kReducedMotion)) {
+        FlashParts(unit, scene.time.time + Renderer::kFlashSeconds);
+    }
+}
+
+void GameFeedback::Shake(Scene& scene, float strength)
+{
+    if (PlayerSettings::IsOn(PlayerSettings::kReducedMotion)) {
+        return;
+    }
+    if (DrawnView* view = DrawnView::Of(scene)) {
+        view->AddShake(strength, kShakeSeconds);
+    }
+}
 
 }  // namespace bf

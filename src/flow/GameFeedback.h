@@ -5,6 +5,7 @@
 
 namespace bf {
 
+class Object;
 class Scene;
 
 // What the player hears and feels where things happen: one call each, from the game code at that
@@ -23,6 +24,14 @@ public:
     static void LevelWon(Scene& scene);
     static void LevelLost(Scene& scene);
     static void ButtonPressed(Scene& scene);
+
+    // A unit took a hit at `where`: sparks fly there and, unless the player asked for reduced motion,
+    // the unit's parts flash white for a moment.
+    static void UnitStruck(Scene& scene, Object& unit, glm::vec3 where);
+    // A blast or a death: unless the player asked for reduced motion the picture shakes, briefly.
+    static void Shake(Scene& scene, float strength);
+    static constexpr float kDeathShake = 0.12f;
+    static constexpr float kBlastShake = 0.3f;
 };
 
 }  // namespace bf

@@ -7,6 +7,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Haptics.h"
+#include "platform/render/DrawnView.h"
 #include "platform/storage/Settings.h"
 
 namespace bf {
@@ -19,6 +20,7 @@ const PlayerSetting kSettings[] = {
     {PlayerSettings::kMusic, true, Always},
     {PlayerSettings::kVibration, true, Haptics::IsAvailable},
     {PlayerSettings::kShowFPS, false, Always},
+    {PlayerSettings::kReducedMotion, false, Always},
 };
 
 }  // namespace
@@ -63,6 +65,9 @@ void PlayerSettings::Apply(Scene& scene)
     if (AudioSystem* audio = AudioSystem::Of(scene)) {
         audio->SetEffectsOn(IsOn(kSoundEffects));
         audio->SetMusicOn(IsOn(kMusic));
+    }
+    if (DrawnView* view = DrawnView::Of(scene)) {
+        view->SetBlendTimeScale(IsOn(kReducedMotion) ? kReducedMotionBlendScale : 1.0f);
     }
     if (Object* controller = scene.FindWithTag(GameManager::kTag)) {
         if (auto* manager = controller->GetComponent<GameManager>()) {

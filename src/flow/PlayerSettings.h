@@ -23,6 +23,9 @@ public:
     static constexpr const char* kMusic = "Music";
     static constexpr const char* kVibration = "Vibration";
     static constexpr const char* kShowFPS = "ShowFPS";
+    // No screen shake or hit flash, a battle camera that holds still, shorter camera blends.
+    static constexpr const char* kReducedMotion = "ReducedMotion";
+    static constexpr float kReducedMotionBlendScale = 0.35f;
 
     static std::span<const PlayerSetting> All();
     static const PlayerSetting* Find(std::string_view key);
@@ -33,7 +36,8 @@ public:
     static void SetOn(std::string_view key, bool on);
     static bool IsAvailable(std::string_view key);
 
-    // Makes the stored choices take effect in a scene: the sound buses and the frame-rate read-out.
+    // Makes the stored choices take effect in a scene: the sound buses, the frame-rate read-out and the
+    // camera blends.
     static void Apply(Scene& scene);
 
     // A vibration pattern (on, off, on, ... in ms), if the device has a motor and the player wants it.

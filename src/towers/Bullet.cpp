@@ -4,6 +4,7 @@
 #include "flow/GameSounds.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Collider.h"
+#include "platform/render/ParticleEffect.h"
 #include "units/Enemy.h"
 #include "units/Player.h"
 
@@ -73,6 +74,10 @@ void Bullet::OnTriggerEnter(Collider& other)
     Scene& scene = GetScene();
     if (auto* collider = GetObject().GetComponent<Collider>()) {
         scene.Destroy(collider);
+    }
+    // Its flight is over: a stuck arrow trails nothing.
+    if (auto* trail = GetObject().GetComponent<ParticleEffect>()) {
+        trail->enabled = false;
     }
     scene.Destroy(this);
 }

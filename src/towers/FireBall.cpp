@@ -38,6 +38,15 @@ void FireBall::Start()
     const bool enemySide = supporterType == SupporterType::Enemy;
     movingBallFX[kPlayerFlightEffect]->SetActive(!enemySide);
     movingBallFX[kEnemyFlightEffect]->SetActive(enemySide);
+    StartRoutine(SelfDestroy());
+}
+
+Routine FireBall::SelfDestroy()
+{
+    co_await Wait(lifeTime);
+    // An explosion in the frame the wait ran out has already asked for the same end; asking twice is
+    // harmless, the flush skips what is gone.
+    GetScene().Destroy(&GetObject());
 }
 
 void FireBall::OnTriggerEnter(Collider& other)
@@ -62,6 +71,7 @@ void FireBall::OnTriggerEnter(Collider& other)
     const glm::vec3 at = GetTransform().GetPosition() + glm::vec3(0.0f, kEffectRaiseUnits, 0.0f);
 
     GameFeedback::PlayAt(scene, GameSounds::kFireballBlast, at, {.pitchJitterSemitones = 1.0f});
+    GameFeedback::Shake(scene, GameFeedback::kBlastShake);
     Object* explosion = scene.Instantiate(*explosionTemplate);
     explosion->transform.SetPosition(at);
     explosion->transform.localScale *= kExplosionScale;

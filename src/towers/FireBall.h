@@ -9,6 +9,8 @@ namespace bf {
 
 // A thrown fireball: physics carries it; when it touches the drawing area it shows its side's
 // explosion and range effects and costs every unit of the other side within `range` one health point.
+// One that misses the drawing area (thrown past it, or over an island) destroys itself after
+// `lifeTime`, as a missed arrow does, rather than fall for the rest of the level.
 class FireBall final : public BehaviourOf<FireBall> {
 public:
     static constexpr const char* kTypeName = "FireBall";
@@ -21,6 +23,8 @@ public:
     Ref<Object> rangeVFXEnemy;  // template
     std::vector<Ref<Object>> movingBallFX;  // flight effects: 0 player side, 1 enemy side
     float range = 2.0f;  // blast radius, measured in x and z only
+    float lifeTime = 4.0f;  // seconds
+    static constexpr float kMaxLifeSeconds = 60.0f;
 
     void Fields(FieldVisitor& v) override
     {
@@ -32,6 +36,7 @@ public:
         v.Template("rangeVFXEnemy", rangeVFXEnemy);
         v("movingBallFX", movingBallFX);
         v("range", range);
+        v("lifeTime", lifeTime);
     }
 
     void Start() override;
@@ -39,6 +44,7 @@ public:
 
 private:
     void CheckAndDamage();
+    Routine SelfDestroy();
 };
 
 }  // namespace bf

@@ -13,6 +13,7 @@
 #include "towers/Bullet.h"
 #include "towers/EnemyAttacker.h"
 #include "towers/FireBall.h"
+#include "towers/ShotTell.h"
 
 namespace bf {
 
@@ -123,12 +124,42 @@ void CheckProjectiles(const ContentCheck& check)
         if (!HasTriggerCollider(*object)) {
             check.Error(at, "FireBall: the fireball needs a collider with isTrigger set");
         }
+        if (!(f->lifeTime > 0.0f && f->lifeTime <= FireBall::kMaxLifeSeconds)) {
+            check.Error(at, "FireBall: lifeTime must be above 0 and at most " +
+                                              std::to_string(int(FireBall::kMaxLifeSeconds)) + " seconds");
+        }
         if (f->movingBallFX.size() < 2 || !f->movingBallFX[0] || !f->movingBallFX[1]) {
             check.Error(at, "FireBall: movingBallFX needs two flight effects, the player side's and the enemy side's");
         }
         if (!f->explosionVFXPlayer || !f->rangeVFXPlayer || !f->explosionVFXEnemy || !f->rangeVFXEnemy) {
             check.Error(at, "FireBall: explosionVFXPlayer, rangeVFXPlayer, explosionVFXEnemy and rangeVFXEnemy must "
                             "name effect templates");
+        }
+    }
+}
+
+// A tell reads the shooter on its own object and shows a part of its own.
+void CheckShotTells(const ContentCheck& check)
+{
+    for (const auto& object : check.scene.Objects()) {
+        const ShotTell* t = object->GetComponent<ShotTell>();
+        if (!t) {
+            continue;
+        }
+        const std::string at = check.PathOf(*t);
+        if (!object->GetComponent<ShooterCore>()) {
+            check.Error(at, "ShotTell: its object needs the Attacker or EnemyAttacker whose shots it tells");
+        }
+        if (!t->tell) {
+            check.Error(at + "/tell", "ShotTell: tell must name the glow it shows");
+        } else if (t->tell.Get() == object.get()) {
+            check.Error(at + "/tell", "ShotTell: the tell must be a part of the shooter, not the shooter itself");
+        }
+        if (!(t->leadSeconds > 0.0f && t->leadSeconds <= ShotTell::kMaxLeadSeconds)) {
+            check.Error(at + "/leadSeconds", "ShotTell: leadSeconds must be above 0 and at most 5");
+        }
+        if (!(t->startScale >= 0.0f && t->startScale <= 1.0f)) {
+            check.Error(at + "/startScale", "ShotTell: startScale must be from 0 to 1");
         }
     }
 }
@@ -142,6 +173,7 @@ void RegisterTowerComponents()
     ComponentRegistry::Register<AttackerTower>();
     ComponentRegistry::Register<Bullet>();
     ComponentRegistry::Register<FireBall>();
+    ComponentRegistry::Register<ShotTell>();
 
     Button::RegisterAction(DrawCircleAction<Attacker>(), DrawCirclesOf<Attacker>);
     Button::RegisterAction(DrawCircleAction<EnemyAttacker>(), DrawCirclesOf<EnemyAttacker>);
@@ -151,6 +183,7 @@ void RegisterTowerComponents()
         SceneContent::AddCheck(CheckShooters<Attacker>);
         SceneContent::AddCheck(CheckShooters<EnemyAttacker>);
         SceneContent::AddCheck(CheckProjectiles);
+        SceneContent::AddCheck(CheckShotTells);
         return true;
     }();
     (void)checksAdded;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "flow/DataManager.h"
+#include "flow/GameFeedback.h"
 #include "flow/GameManager.h"
 #include "platform/core/Scene.h"
 #include "platform/log/Log.h"
@@ -14,6 +15,10 @@
 #include "units/UnitBody.h"
 
 namespace bf {
+
+namespace {
+const glm::vec3 kStruckHeight(0.0f, 0.9f, 0.0f);  // where a body blow or a blast lands
+}  // namespace
 
 void Enemy::Start()
 {
@@ -126,6 +131,7 @@ void Enemy::HitPlayer(glm::vec3 playerPosition)
     isMoving = false;
     SetAnimation(kUnitPunch);
     --healthCount;
+    GameFeedback::UnitStruck(GetScene(), GetObject(), GetTransform().GetPosition() + kStruckHeight);
     // The label keeps its value: only arrows refresh it.
     if (healthCount == 0) {
         agent->SetDestination(playerPosition);
@@ -163,6 +169,7 @@ void Enemy::Hit(glm::vec3 pos, Object& bullet)
     }
     hittedArrow = &bullet;
     --healthCount;
+    GameFeedback::UnitStruck(GetScene(), GetObject(), pos);
     ShowHealth();
     SpawnBloodBurst(*bloodExplosionFX, pos);
     Object& drip = SpawnBloodDrip(*bloodDippingFX, GetObject(), pos);
@@ -185,6 +192,7 @@ void Enemy::HitFireball()
         return;
     }
     --healthCount;
+    GameFeedback::UnitStruck(GetScene(), GetObject(), GetTransform().GetPosition() + kStruckHeight);
     if (healthCount == 0) {
         isDead = true;
         LeaveArmy();

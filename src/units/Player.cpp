@@ -17,6 +17,8 @@
 namespace bf {
 namespace {
 
+const glm::vec3 kStruckHeight(0.0f, 0.9f, 0.0f);  // where a body blow or a blast lands
+
 constexpr float kMeleeHitJitterSemitones = 2.0f;
 
 }  // namespace
@@ -129,6 +131,7 @@ void Player::HitEnemy(glm::vec3 enemyPosition)
     isMoving = false;
     SetAnimation(kUnitPunch);
     --healthCount;
+    GameFeedback::UnitStruck(GetScene(), GetObject(), GetTransform().GetPosition() + kStruckHeight);
     // The soldier steps towards the enemy; `target` keeps the bridge point for when the punch ends.
     agent->SetDestination(enemyPosition);
     if (healthCount == 0) {
@@ -163,6 +166,7 @@ void Player::Hit(glm::vec3 pos, Object& bullet)
     }
     hittedArrow = &bullet;
     --healthCount;
+    GameFeedback::UnitStruck(GetScene(), GetObject(), pos);
     SpawnBloodBurst(*bloodExplosionFX, pos);
     Object& drip = SpawnBloodDrip(*bloodDippingFX, GetObject(), pos);
     if (healthCount == 0) {
@@ -181,6 +185,7 @@ void Player::HitFireball()
         return;
     }
     --healthCount;
+    GameFeedback::UnitStruck(GetScene(), GetObject(), GetTransform().GetPosition() + kStruckHeight);
     if (healthCount == 0) {
         isDead = true;
         LeaveArmy();

@@ -69,6 +69,7 @@ void ReplaceWithRagdoll(GameManager& manager, Object& unit, const Object& unitBo
 {
     GameFeedback::PlayAt(unit.GetScene(), GameSounds::kUnitFall, unit.transform.GetPosition(),
                          {.pitchJitterSemitones = 2.0f});
+    GameFeedback::Shake(unit.GetScene(), GameFeedback::kDeathShake);
     Object& ragdoll = SpawnRagdoll(manager, unit, unitBodyMesh, carry, impulse);
     // From the unit, which is still standing: the coins scatter around where it died.
     manager.UpdateCoin(unit.transform.GetPosition(), coinsToDrop);

@@ -78,7 +78,7 @@ TEST(Autoplay, WinsTheFirstTwelveLevelsFromAFreshInstall)
 // attempt raised, reported as a retry.
 TEST(Autoplay, TapsRetryAfterALossAndTheSameLevelComesBack)
 {
-    StoredProgress progress({{"level", 11}, {"ArmyLevel", 0}, {"CoinInHand", 0}});
+    StoredProgress progress({{"level", 10}, {"ArmyLevel", 0}, {"CoinInHand", 0}});
     SceneTestContext::Options options;
     options.dataDir = progress.Path();
     SceneTestContext ctx(kScene, options);
@@ -90,12 +90,12 @@ TEST(Autoplay, TapsRetryAfterALossAndTheSameLevelComesBack)
     Play(ctx, bot, [&] { return ctx.GetScene().LoadCount() > loadsBefore; }, 120.0);
 
     ASSERT_EQ(bot.Attempts().size(), 1u);
-    EXPECT_FALSE(bot.Attempts()[0].won) << "five soldiers cannot hold the last level";
-    EXPECT_EQ(bot.Attempts()[0].level, 12);
+    EXPECT_FALSE(bot.Attempts()[0].won) << "five soldiers cannot hold level 11";
+    EXPECT_EQ(bot.Attempts()[0].level, 11);
     ASSERT_GT(ctx.GetScene().LoadCount(), loadsBefore) << "the restart reloaded the scene";
     ctx.Step();
     EXPECT_EQ(DataManager::attempt, 2);
-    EXPECT_EQ(DataManager::activeLevel, 11);
+    EXPECT_EQ(DataManager::activeLevel, 10);
     EXPECT_EQ(ctx.Calls("publisher", "LevelRestart").size(), 1u) << "the retry is reported";
 }
 

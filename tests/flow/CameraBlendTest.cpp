@@ -167,6 +167,8 @@ TEST(CameraBlend, WithoutBlendsThePressMovesTheIslandsInOneJump)
     options.level = 0;
     SceneTestContext ctx(kScene, options);
     GameManager& m = ctx.Manager();
+    // After the first frame, where the controller's start applies the stored reduced-motion choice.
+    ctx.Step();
     DrawnView::Of(ctx.GetScene())->SetBlendTimeScale(0.0f);
     IslandWatch watch(ctx);
     ASSERT_TRUE(watch.StepUntil([&] { return m.camState == CameraState::Gameplay; }, 5.0f));

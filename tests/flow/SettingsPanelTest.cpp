@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "flow/FlowTestSupport.h"
+#include "flow/GameFeedback.h"
 #include "flow/GameSounds.h"
 #include "flow/PauseMenu.h"
 #include "flow/PlayerSettings.h"
 #include "flow/SettingRow.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/input/Haptics.h"
+#include "platform/render/DrawnView.h"
+#include "platform/render/ParticleEffect.h"
+#include "platform/render/Renderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/UIRect.h"
 
@@ -115,6 +119,60 @@ TEST(SettingsPanel, TheFrameRateShowsOnlyWhileItsSettingIsOn)
     ctx.Session().Send(AppEvent::FrameRateKey);
     EXPECT_TRUE(m.txtFPS->GetObject().ActiveInHierarchy());
     EXPECT_EQ(ctx.Stored(PlayerSettings::kShowFPS), 1);
+}
+
+// Whether any part of `unit` is flashing at scene time `now`.
+bool Flashing(const Object& unit, double now)
+{
+    if (const auto* r = unit.GetComponent<Renderer>(); r && r->FlashAmount(now) > 0.0f) {
+        return true;
+    }
+    for (const Ref<Object>& child : unit.transform.Children()) {
+        if (child && Flashing(*child, now)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Reduced motion, tapped on or left off: no shake and no flash with it, shorter camera blends; the
+// impact sparks stay, as they do not move the picture. The choice holds after a restart.
+TEST(SettingsPanel, ReducedMotionStillsTheShakeAndTheFlashAndShortensTheBlends)
+{
+    for (const bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced ? "reduced motion" : "full motion");
+        TempDataDir data;
+        {
+            SceneTestContext ctx(kScene, With().Data(data.Path()));
+            ctx.Simulate(2.5f);
+            if (reduced) {
+                Tap(ctx, "PauseMenu.OpenSettings");
+                Tap(ctx, SettingRow::kToggleAction, PlayerSettings::kReducedMotion);
+                Tap(ctx, "PauseMenu.CloseSettings");
+            }
+            EXPECT_EQ(ctx.Stored(PlayerSettings::kReducedMotion), reduced ? std::optional<int32_t>(1) : std::nullopt);
+            Scene& scene = ctx.GetScene();
+            const DrawnView& view = *DrawnView::Of(scene);
+            EXPECT_FLOAT_EQ(view.BlendTimeScale(), reduced ? PlayerSettings::kReducedMotionBlendScale : 1.0f);
+            const std::vector<Ref<Object>> soldiers = scene.FindAllWithTag("Player");
+            ASSERT_FALSE(soldiers.empty());
+            Object& soldier = *soldiers.front();
+            GameFeedback::UnitStruck(scene, soldier, soldier.transform.GetPosition());
+            GameFeedback::Shake(scene, GameFeedback::kBlastShake);
+            EXPECT_EQ(Flashing(soldier, scene.time.time), !reduced);
+            EXPECT_EQ(view.IsShaking(), !reduced);
+            bool sparks = false;
+            for (const auto& o : scene.Objects()) {
+                sparks = sparks || (o->name == "ImpactFX" && o->GetComponent<ParticleEffect>());
+            }
+            EXPECT_TRUE(sparks) << "sparks either way";
+        }
+        SceneTestContext again(kScene, With().Data(data.Path()));
+        again.Step();
+        EXPECT_FLOAT_EQ(DrawnView::Of(again.GetScene())->BlendTimeScale(),
+                        reduced ? PlayerSettings::kReducedMotionBlendScale : 1.0f)
+            << "after a restart";
+    }
 }
 
 TEST(SettingsPanel, VibrationRowShowsOnlyWithAMotorAndBuzzesForWashAwayWinAndLoss)

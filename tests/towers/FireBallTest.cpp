@@ -162,6 +162,24 @@ TEST_F(FireBallTest, DoesNotExplodeOnIslandsUnitsOrAnythingElse)
     }
 }
 
+// One that misses the drawing area falls no further than its lifetime: gone then, not before, and
+// gone quietly, without an explosion or a hit.
+TEST_F(FireBallTest, OneThatMissesEverythingIsDestroyedAfterItsLifetime)
+{
+    const glm::vec3 at = kTestGround + glm::vec3(-200.0f, 5.0f, 0.0f);
+    Object& enemy = Unit("Enemy", at + glm::vec3(0.5f, -5.0f, 0.0f), 2);
+    FireBall& ball = Ball(at, SupporterType::Player);
+    ball.lifeTime = 1.5f;
+    const Ref<Object> object = &ball.GetObject();
+    scene.ctx.Simulate(1.4f);
+    ASSERT_TRUE(object) << "still falling within its lifetime";
+    EXPECT_LT(object->transform.GetPosition().y, at.y) << "under gravity, past everything";
+    scene.ctx.Simulate(0.2f);
+    EXPECT_FALSE(object);
+    EXPECT_EQ(Find("ExplosionPlayer"), nullptr);
+    EXPECT_EQ(Health(enemy), 2);
+}
+
 TEST_F(FireBallTest, TheBlastHitsOtherSideUnitsStrictlyWithinItsRangeAcrossWhateverTheirHeight)
 {
     struct Case {

@@ -79,6 +79,11 @@ TEST(TowerContent, ShootersAndFireBallsMissingWhatTheyUseAreReportedWithTheirPat
          [](json&, json& o) { ComponentOf(o, "FireBall").erase("explosionVFXEnemy"); },
          "FireBall: explosionVFXPlayer, rangeVFXPlayer, explosionVFXEnemy and rangeVFXEnemy must name effect "
          "templates"},
+        {"a fireball that never ends", "FireBall", [](json&, json& o) { ComponentOf(o, "FireBall")["lifeTime"] = 0; },
+         "FireBall: lifeTime must be above 0 and at most 60 seconds"},
+        {"a fireball that outlives the level", "FireBall",
+         [](json&, json& o) { ComponentOf(o, "FireBall")["lifeTime"] = 1e5; },
+         "FireBall: lifeTime must be above 0 and at most 60 seconds"},
         {"a ring tool control with a shooter that has no marker", "Wizard",
          [](json& doc, json&) {
              for (auto& o : doc["objects"]) {

@@ -8,7 +8,7 @@ import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { startServer } from '../../web/serve.mjs';
 import {
-  launchBrowser, openPage, phone, repoDir, screenshotColors, serveSite, siteDir, waitForFirstFrame,
+  gameState, launchBrowser, openPage, phone, repoDir, serveSite, siteDir, waitForFirstFrame, waitForState, waitFrames,
 } from './support.mjs';
 
 const manifest = JSON.parse(readFileSync(path.join(siteDir, 'manifest.webmanifest'), 'utf8'));
@@ -70,10 +70,12 @@ describe('the page', () => {
     assert.equal(state.title, 'Bridgefront');
     assert.ok(state.webgl2, 'the app\'s context is WebGL 2');
     assert.equal(state.message, '');
-    // The placeholder app's picture: the game's sky above its water, drawn through WebGL.
-    const [sky, water] = await screenshotColors(page, [[phone.width / 2, 40], [phone.width / 2, phone.height - 40]]);
-    const near = (actual, expected) => actual.every((value, i) => Math.abs(value - expected[i]) <= 2);
-    assert.ok(near(sky, [92, 163, 242]) && near(water, [31, 128, 204]), JSON.stringify({ sky, water }));
+    // The game runs: frame after frame, with the first level shown.
+    const first = await gameState(page);
+    await waitFrames(page, 10);
+    const later = await gameState(page);
+    assert.equal(later.shownLevel, 0);
+    assert.ok(later.frames >= first.frames + 10);
     assert.deepEqual(page.problems, []);
   });
 
@@ -102,7 +104,34 @@ describe('the page', () => {
     }
   });
 
-  it('fills a portrait phone screen at device pixels and follows a rotation', async () => {
+  // Every third party whose code or data the site ships, with a line of its terms to show the text
+  // itself is there and not just a name.
+  it('carries the terms of everything it ships', async () => {
+    const text = await (await fetch(site.url + 'third-party-licences.txt')).text();
+    const shipped = {
+      'SDL2-2.26.5': 'Sam Lantinga',
+      'bullet3-3.24': 'Bullet Continuous Collision Detection',
+      'recastnavigation-e75adf8': 'Mikko Mononen',
+      'sqlite-amalgamation-3.53.2': 'disclaims copyright',
+      'DejaVuSans': 'Bitstream',
+      'nlohmann-json': 'Niels Lohmann',
+      'glm': 'G-Truc',
+      'CLI11': 'Henry Schreiner',
+      'stb': 'Sean Barrett',
+      'emscripten': 'The Emscripten Authors',
+    };
+    for (const [name, line] of Object.entries(shipped)) {
+      const at = text.indexOf(`==== ${name}.LICENSE.txt ====`);
+      assert.ok(at >= 0, `${name}'s terms`);
+      const end = text.indexOf('\n==== ', at + 1);
+      assert.ok(text.slice(at, end < 0 ? undefined : end).includes(line), `${name}'s terms name ${line}`);
+    }
+    // Emscripten's runtime puts musl and libc++ into the .wasm; Debian's file states their terms too.
+    assert.match(text, /system\/lib\/libc\/musl/);
+    assert.match(text, /system\/lib\/libcxx/);
+  });
+
+  it('fills a portrait phone screen at device pixels and follows a rotation, the HUD with it', async () => {
     const page = await openPage(browser, { viewport: phone });
     await page.goto(site.url, { waitUntil: 'load' });
     await waitForFirstFrame(page);
@@ -121,6 +150,21 @@ describe('the page', () => {
     assert.deepEqual(upright.box, { left: 0, top: 0, width: phone.width, height: phone.height });
     assert.deepEqual(upright.pixels, { width: phone.width * 3, height: phone.height * 3 });
     assert.equal(upright.scrollable, false);
+    // The HUD's labels (the level, the coins) and its buttons lie inside the picture, whatever its size.
+    const hudInside = async (pixels) => {
+      const state = await waitForState(page, (s) => s.screen[0] === pixels.width && s.screen[1] === pixels.height,
+        { what: `the game at ${pixels.width}x${pixels.height}` });
+      await waitFrames(page, 2);
+      const settled = await gameState(page);
+      for (const [name, [x, y]] of Object.entries(settled.hud)) {
+        assert.ok(x > 0 && x < pixels.width && y > 0 && y < pixels.height, `${name} at ${x}, ${y} in ${JSON.stringify(pixels)}`);
+      }
+      for (const { action, rect: [x, y, w, h] } of settled.buttons.filter((b) => b.rect[1] >= 0)) {
+        assert.ok(x >= 0 && x + w <= pixels.width && y + h <= pixels.height, `${action}: ${JSON.stringify([x, y, w, h])}`);
+      }
+      return settled.hud;
+    };
+    const hudUpright = await hudInside(upright.pixels);
 
     // Landscape: the game keeps a portrait column in the middle, still at device pixels.
     await page.setViewport({ ...phone, width: phone.height, height: phone.width });
@@ -131,6 +175,12 @@ describe('the page', () => {
     assert.ok(Math.abs(turned.box.left + turned.box.width / 2 - phone.height / 2) < 1, 'centred');
     assert.ok(Math.abs(turned.pixels.width - turned.box.width * turned.dpr) <= 1, JSON.stringify(turned));
     assert.ok(Math.abs(turned.pixels.height - turned.box.height * turned.dpr) <= 1, JSON.stringify(turned));
+    await hudInside(turned.pixels);
+
+    // Upright again: the HUD is back where it was.
+    await page.setViewport(phone);
+    await page.waitForFunction((w) => document.getElementById('canvas').width === w, {}, upright.pixels.width);
+    assert.deepEqual(await hudInside(upright.pixels), hudUpright);
     assert.deepEqual(page.problems, []);
   });
 
@@ -286,6 +336,9 @@ describe('the service worker', () => {
         query: location.search,
       }));
       assert.deepEqual(offline, { title: 'Bridgefront', controlled: true, query: '?level=3' });
+      // It plays: the level the query asks for, frame after frame.
+      await waitFrames(page, 10);
+      assert.equal((await gameState(page)).shownLevel, 3);
       assert.deepEqual(page.problems, []);
     } finally {
       await browser.close();

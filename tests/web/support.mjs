@@ -113,3 +113,106 @@ export async function screenshotColors(page, points) {
 
 // A phone held upright: 390 x 844 CSS pixels at three device pixels each, with touch.
 export const phone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+
+// The run as the game sees it (bridgefront.state(), web/Page.js): the level, the coins, the islands
+// and buttons in canvas pixels with the origin at the bottom left.
+export function gameState(page) {
+  return page.evaluate(() => (globalThis.bridgefront && bridgefront.state ? bridgefront.state() : null));
+}
+
+// Waits until the game's state passes the test, giving the state that did.
+export async function waitForState(page, test, { timeout = 60000, what = 'the game state' } = {}) {
+  const start = Date.now();
+  let state = null;
+  while (Date.now() - start < timeout) {
+    state = await gameState(page);
+    if (state && test(state)) {
+      return state;
+    }
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  throw new Error(`${what}: not reached within ${timeout} ms; last state ${JSON.stringify(state)}; problems ${JSON.stringify(page.problems)}`);
+}
+
+// A point of the canvas (pixels, origin bottom left) in the page's CSS pixels, for the input devices.
+export async function pageCoordinates(page, [x, y]) {
+  return page.evaluate((px, py) => {
+    const canvas = document.getElementById('canvas');
+    const box = canvas.getBoundingClientRect();
+    return [box.left + px * box.width / canvas.width, box.top + (canvas.height - py) * box.height / canvas.height];
+  }, x, y);
+}
+
+// Waits until the game has drawn this many more frames: a finger moves at the game's own pace, however
+// slowly software WebGL draws.
+export async function waitFrames(page, count) {
+  const start = (await gameState(page)).frames;
+  await page.waitForFunction((until) => bridgefront.state().frames >= until, { polling: 16, timeout: 30000 }, start + count);
+}
+
+// One pointer, by its kind, driven the way the browser delivers it: touch events for a finger, mouse
+// events for a mouse, pointer events of type "pen" (with the mouse events a browser makes of them).
+export async function pointer(page, kind) {
+  if (kind === 'touch') {
+    // A finger of its own, so that another may touch the glass meanwhile.
+    let finger = null;
+    return {
+      down: async ([x, y]) => { finger = await page.touchscreen.touchStart(x, y); },
+      move: ([x, y]) => finger.move(x, y),
+      up: () => finger.end(),
+    };
+  }
+  if (kind === 'mouse') {
+    return {
+      down: async ([x, y]) => { await page.mouse.move(x, y); await page.mouse.down(); },
+      move: ([x, y]) => page.mouse.move(x, y),
+      up: () => page.mouse.up(),
+    };
+  }
+  const cdp = await page.createCDPSession();
+  let at = [0, 0];
+  const send = (type, [x, y], buttons) => cdp.send('Input.dispatchMouseEvent', {
+    type, x, y, button: type === 'mouseMoved' ? 'none' : 'left', buttons, clickCount: type === 'mouseMoved' ? 0 : 1,
+    pointerType: 'pen', force: buttons ? 0.5 : 0,
+  });
+  return {
+    down: async (p) => { at = p; await send('mouseMoved', p, 0); await send('mousePressed', p, 1); },
+    move: async (p) => { at = p; await send('mouseMoved', p, 1); },
+    up: () => send('mouseReleased', at, 0),
+  };
+}
+
+// Taps the on-screen button bound to the action ("GameManager.StartGame") once it is on the screen.
+export async function tapButton(page, action, kind = 'touch') {
+  const state = await waitForState(page, (s) => s.buttons.some((b) => b.action === action &&
+    b.rect[1] >= 0 && b.rect[1] + b.rect[3] <= s.screen[1] && b.rect[0] >= 0 && b.rect[0] + b.rect[2] <= s.screen[0]),
+  { what: `${action} on the screen` });
+  const [x, y, w, h] = state.buttons.find((b) => b.action === action).rect;
+  const at = await pageCoordinates(page, [x + w / 2, y + h / 2]);
+  const device = await pointer(page, kind);
+  await device.down(at);
+  await waitFrames(page, 2);
+  await device.up();
+  await waitFrames(page, 2);
+}
+
+// Drags from one canvas point towards another in steps, a couple of frames each, as a finger would,
+// and returns the game's state just before letting go. The goal is a function of the game's state:
+// the camera moves once a drawing starts, and the goal with it.
+// onStep(i, steps), if given, runs after each step with the finger still down.
+export async function drag(page, from, goal, { kind = 'touch', steps = 40, onStep } = {}) {
+  const device = await pointer(page, kind);
+  await device.down(await pageCoordinates(page, from));
+  await waitFrames(page, 4);  // the finger rests a moment on the island before it moves
+  for (let i = 1; i <= steps; ++i) {
+    const t = i / steps;
+    const to = goal(await gameState(page));
+    await device.move(await pageCoordinates(page, [from[0] + (to[0] - from[0]) * t, from[1] + (to[1] - from[1]) * t]));
+    await waitFrames(page, 2);
+    await onStep?.(i, steps);
+  }
+  await waitFrames(page, 3);
+  const beforeRelease = await gameState(page);
+  await device.up();
+  return beforeRelease;
+}

@@ -1,16 +1,27 @@
 #include "app/render/GlProgram.h"
 
+#include <cassert>
+#include <string_view>
 #include <vector>
 
 #include <glm/gtc/type_ptr.hpp>
 
+#include "app/render/GlContext.h"
+
 namespace bf {
 namespace {
 
+// The sources are GLSL 3.30; their version line gives way to the target's header, which is the same
+// on the desktop and "#version 300 es" with precisions in the browser.
+constexpr std::string_view kSourceVersionLine = "#version 330 core\n";
+
 GLuint Compile(GLenum type, const char* source, std::string* log)
 {
+    const bool versioned = std::string_view(source).starts_with(kSourceVersionLine);
+    assert(versioned && "a shader source starts with #version 330 core");
+    const char* parts[] = {GlShaderHeader(), versioned ? source + kSourceVersionLine.size() : source};
     const GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
+    glShaderSource(shader, 2, parts, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);

@@ -2,9 +2,10 @@
 #include <string>
 #include <unordered_map>
 
-#include <epoxy/gl.h>
 #include <glm/glm.hpp>
 
+// The target's GL header (app/desktop/ or app/web/, whichever the build puts on the include path).
+#include "GlApi.h"
 #include "platform/core/Result.h"
 
 namespace bf {

@@ -8,6 +8,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "app/render/GlContext.h"
 #include "app/render/MatrixChecks.h"
 #include "app/render/RendererShaders.h"
 #include "platform/render/Projection.h"
@@ -47,9 +48,8 @@ void PushInstance(std::vector<float>* data, const DrawItem& item)
 Result<void> GlRenderer::Init()
 {
     Shutdown();
-    if (epoxy_gl_version() < 33) {
-        return Error{"", "", "OpenGL 3.3 or newer is needed, the context offers " +
-                                 std::to_string(epoxy_gl_version() / 10) + "." + std::to_string(epoxy_gl_version() % 10)};
+    if (Result<void> context = CheckGlContext(); !context) {
+        return context;
     }
     if (Result<void> font = atlas.Load(BF_FONT_PATH, kFontBakePixels); !font) {
         return font;
@@ -91,7 +91,9 @@ Result<void> GlRenderer::Init()
     glGenFramebuffers(1, &shadowFramebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture, 0);
-    glDrawBuffer(GL_NONE);
+    // glDrawBuffer is desktop GL only; this form is in both OpenGL 3.3 and OpenGL ES 3.0.
+    const GLenum noColour = GL_NONE;
+    glDrawBuffers(1, &noColour);
     glReadBuffer(GL_NONE);
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

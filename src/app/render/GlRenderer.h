@@ -3,9 +3,10 @@
 #include <string>
 #include <vector>
 
-#include <epoxy/gl.h>
 #include <glm/glm.hpp>
 
+// The target's GL header (app/desktop/ or app/web/, whichever the build puts on the include path).
+#include "GlApi.h"
 #include "app/render/GlProgram.h"
 #include "app/render/MeshBatch.h"
 #include "app/render/MeshCache.h"

@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <unordered_map>
 
-#include <epoxy/gl.h>
-
+// The target's GL header (app/desktop/ or app/web/, whichever the build puts on the include path).
+#include "GlApi.h"
 #include "platform/render/Mesh.h"
 
 namespace bf {

@@ -227,6 +227,39 @@ const std::vector<std::pair<std::string, std::vector<ParticleSimulator::Layer>>>
             foam.onRing = true;
             out.push_back({"splash", {drops, foam}});
         }
+        {
+            // A blow landing: a quick star of bright sparks and a puff of dust, over before the next.
+            Layer sparks;
+            sparks.burst = 14;
+            sparks.lifeMin = 0.15f, sparks.lifeMax = 0.3f;
+            sparks.speedMin = 3.0f, sparks.speedMax = 6.0f;
+            sparks.drag = 4.0f;
+            sparks.sizeMin = 0.08f, sparks.sizeMax = 0.14f, sparks.sizeEndFactor = 0.3f;
+            sparks.colorStart = {1.0f, 0.97f, 0.8f, 1.0f};
+            sparks.colorEnd = {1.0f, 0.7f, 0.25f, 0.0f};
+            sparks.additive = true;
+            Layer dust;
+            dust.burst = 5;
+            dust.lifeMin = 0.3f, dust.lifeMax = 0.5f;
+            dust.speedMin = 0.3f, dust.speedMax = 0.9f;
+            dust.sizeMin = 0.3f, dust.sizeMax = 0.45f, dust.sizeEndFactor = 1.8f;
+            dust.colorStart = {1.0f, 1.0f, 1.0f, 0.55f};
+            dust.colorEnd = {0.9f, 0.9f, 0.85f, 0.0f};
+            dust.spawnRadius = 0.1f;
+            out.push_back({"impact", {sparks, dust}});
+        }
+        {
+            // Behind a flying arrow: a pale streak that shows its line against water and grass alike.
+            Layer streak;
+            streak.rate = 90.0f;
+            streak.lifeMin = 0.18f, streak.lifeMax = 0.25f;
+            streak.speedMin = 0.0f, streak.speedMax = 0.1f;
+            streak.sizeMin = 0.1f, streak.sizeMax = 0.12f, streak.sizeEndFactor = 0.2f;
+            streak.colorStart = {1.0f, 1.0f, 0.92f, 0.9f};
+            streak.colorEnd = {1.0f, 0.95f, 0.7f, 0.0f};
+            streak.additive = true;
+            out.push_back({"arrowTrail", {streak}});
+        }
         return out;
     }();
     return presets;

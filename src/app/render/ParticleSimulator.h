@@ -24,9 +24,9 @@ struct ParticleEmitter {
 // generator so that effects never shift the game's random sequence: the same seed and input give the
 // same game whether or not anything is drawn.
 //
-// Presets that burst ("blood", "explosion", "win", "splash") emit once when their emitter is first seen active,
+// Presets that burst ("blood", "explosion", "win", "splash", "impact") emit once when their emitter is first seen active,
 // and again each time it turns active after being inactive. The others ("drip", "fireRange",
-// "drawSpark", "fireTrail", "coinSparkle") emit continuously while active, spread along the path the
+// "drawSpark", "fireTrail", "arrowTrail", "coinSparkle") emit continuously while active, spread along the path the
 // emitter moved since the previous frame. An emitter missing from a frame's list stops emitting; its
 // particles live out their lives and then its state is dropped.
 class ParticleSimulator {

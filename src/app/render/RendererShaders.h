@@ -1,6 +1,7 @@
 #pragma once
 
-// GLSL 3.30 sources of the renderer's programs. Kept cheap on purpose: the game must run on software
+// GLSL 3.30 sources of the renderer's programs (the browser build compiles them as GLSL ES 3.00: see
+// GlProgram.cpp). Kept cheap on purpose: the game must run on software
 // rasterisers, so every fragment shader does a handful of texture reads at most.
 namespace bf::shaders {
 

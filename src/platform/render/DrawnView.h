@@ -28,6 +28,15 @@ public:
 
     bool IsBlending() const { return blending; }
 
+    // Shakes the picture for `seconds`, swaying up to `strength` world units across the view and
+    // fading out; a stronger shake takes over a weaker one under way. It is part of the view, so a ray
+    // cast from the pointer during a shake still lands under the finger.
+    static constexpr float kMaxShakeStrength = 1.0f;
+    static constexpr float kMaxShakeSeconds = 2.0f;
+    void AddShake(float strength, float seconds);
+    bool IsShaking() const { return shakeElapsed < shakeSeconds; }
+    glm::vec3 ShakeOffset() const { return shakeOffset; }
+
     // The view on screen: during a blend the one drawn last, otherwise the main camera's; none without
     // a camera at all.
     static std::optional<CameraParams> Current(const Scene& scene);
@@ -48,6 +57,10 @@ private:
     CameraParams blendFrom;   // the view on screen when the blend began
     float blendSeconds = 0.0f;
     float blendElapsed = 0.0f;
+    float shakeStrength = 0.0f;
+    float shakeSeconds = 0.0f;
+    float shakeElapsed = 0.0f;
+    glm::vec3 shakeOffset{0.0f};  // added to the view's position this frame
 };
 
 }  // namespace bf

@@ -12,8 +12,18 @@ class Renderer final : public ComponentOf<Renderer> {
 public:
     static constexpr const char* kTypeName = "Renderer";
 
+    static constexpr float kFlashSeconds = 0.12f;
+
     std::shared_ptr<Material> material;
     bool castsShadow = true;
+    double flashUntil = -1.0;  // run-time only: scene time until which a hit flash whitens the part
+
+    // How far the hit flash whitens the part at scene time `now`: 1 as it begins, 0 once it is over.
+    float FlashAmount(double now) const
+    {
+        const double left = flashUntil - now;
+        return left > 0.0 ? float(left < kFlashSeconds ? left / kFlashSeconds : 1.0) : 0.0f;
+    }
 
     void Fields(FieldVisitor& v) override
     {

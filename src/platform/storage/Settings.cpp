@@ -133,14 +133,19 @@ Settings::Opened Settings::OpenFile(const std::string& file)
     // The schema is looked at before anything reads the table: a view of that name could be a query
     // that never ends.
     std::string value;
-    code = Single(db, std::string("PRAGMA journal_mode=") + kJournalMode, value);
+    // The mode is a name the program chose (kJournalMode or the target's), never outside input.
+    code = Single(db, "PRAGMA journal_mode=" + journalMode, value);
     if (code != SQLITE_ROW) {
         return fail(code, sqlite3_errmsg(db));
     }
-    // A file system that cannot keep the log leaves the mode as it was; the level holds either way.
-    code = sqlite3_exec(db, (std::string("PRAGMA synchronous=") + kSynchronous).c_str(), nullptr, nullptr, nullptr);
-    if (code != SQLITE_OK) {
-        return fail(code, sqlite3_errmsg(db));
+    // The pragma answers with the mode in effect: a file system that cannot keep the log leaves the
+    // old one, and with it SQLite's full syncs.
+    if (value == "wal") {
+        code = sqlite3_exec(db, (std::string("PRAGMA synchronous=") + kLogSynchronous).c_str(), nullptr, nullptr,
+                            nullptr);
+        if (code != SQLITE_OK) {
+            return fail(code, sqlite3_errmsg(db));
+        }
     }
     code = Single(db, "SELECT count(*) FROM sqlite_master WHERE type IN ('trigger', 'view')", value);
     if (code != SQLITE_ROW) {
@@ -368,6 +373,9 @@ void Settings::SetInt(const std::string& key, int32_t value)
     }
     if (code == SQLITE_DONE || code == SQLITE_OK) {
         known[key] = value;
+        if (onCommit && path != kInMemory) {
+            onCommit();
+        }
         return;
     }
     const std::string error = sqlite3_errmsg(db);
@@ -385,7 +393,11 @@ void Settings::SetInt(const std::string& key, int32_t value)
             carried[k] = v;
         }
         const std::string file = path;
-        if (!Replace(error, carried)) {
+        if (Replace(error, carried)) {
+            if (onCommit) {
+                onCommit();  // the sound file holds this value too
+            }
+        } else {
             OpenInMemory(kWriteNotice);
             Carry(carried);
             Log::Warning("settings: " + file + " is damaged (" + error + ") and could not be replaced; playing on "

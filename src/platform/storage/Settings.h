@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -32,19 +33,17 @@ public:
     static constexpr const char* kFileName = "settings.db";
     // How long a busy file is waited for before the game plays on without it.
     static constexpr int kBusyTimeoutMilliseconds = 3000;
-    // The one place the journal mode is chosen (the moved-aside file takes its side files along).
-#ifdef __EMSCRIPTEN__
-    // The browser's file system has no shared memory for a write-ahead log's index.
-    static constexpr const char* kJournalMode = "DELETE";
-    static constexpr const char* kSynchronous = "FULL";
-#else
-    // A commit appends to the log instead of writing a journal and the file; with NORMAL the log is
-    // synced only when it is copied back into the file (a checkpoint). A killed process loses nothing
-    // committed (what it wrote is in the operating system's hands) and never leaves a damaged file;
-    // only a power cut can take back the last commits before a checkpoint, and never damages either.
+    // The one place the journal mode of the desktop and the tools is chosen (the moved-aside file
+    // takes its side files along). A target whose file system asks for another sets it with
+    // SetJournalMode: the browser's storage does (app/web/Storage.cpp).
+    // A commit appends to the write-ahead log instead of writing a journal and the file.
     static constexpr const char* kJournalMode = "WAL";
-    static constexpr const char* kSynchronous = "NORMAL";
-#endif
+    // With the log in effect, NORMAL: the log is synced only when it is copied back into the file (a
+    // checkpoint), so a save costs no sync. A killed process loses nothing committed (what it wrote is
+    // in the operating system's hands) and never leaves a damaged file; only a power cut can take back
+    // the last commits before a checkpoint, and it damages nothing either. Other modes keep SQLite's
+    // FULL.
+    static constexpr const char* kLogSynchronous = "NORMAL";
 
     // The store every behaviour uses. Until Open is called it is an empty store in memory.
     static Settings& Instance();
@@ -61,6 +60,12 @@ public:
     bool HasKey(const std::string& key) const;
     int32_t GetInt(const std::string& key, int32_t defaultValue = 0) const;
     void SetInt(const std::string& key, int32_t value);
+
+    // SQLite's journal_mode for the files opened from now on, in place of kJournalMode.
+    void SetJournalMode(std::string mode) { journalMode = std::move(mode); }
+    // Called after every set committed to the file (not one kept in memory only), for a store whose
+    // file must be copied out to last (the browser's); none by default.
+    void SetCommitListener(std::function<void()> listener) { onCommit = std::move(listener); }
 
     const std::string& Path() const { return path; }
     // Where a bad file was moved, if the last Open moved one.
@@ -94,6 +99,8 @@ private:
     // What this run has read or written, to go on with in memory if the file stops taking writes.
     mutable std::map<std::string, int64_t> known;
     mutable std::set<std::string> warnedKeys;
+    std::string journalMode = kJournalMode;
+    std::function<void()> onCommit;
 };
 
 }  // namespace bf

@@ -2,6 +2,7 @@
 
 #include "platform/core/Scene.h"
 #include "platform/log/Log.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/UIRect.h"
 
 namespace bf {
@@ -24,14 +25,16 @@ void UiSystem::LayoutOne(UIRect& rect, glm::vec2 screenSize)
 {
     Object& o = rect.GetObject();
     const glm::vec4 parent = ParentRect(o, screenSize);
-    glm::vec2 size(rect.size);
+    const Canvas* canvas = Canvas::Of(o);
+    const float scale = canvas ? canvas->ScaleFactor(screenSize) : 1.0f;
+    glm::vec2 size = glm::vec2(rect.size) * scale;
     if (rect.stretch) {
         size += glm::vec2(parent.z, parent.w);
     }
     rect.laidOutSize = size;
     rect.laidOutFor = screenSize;
     const glm::vec2 anchorPoint = glm::vec2(parent.x, parent.y) + glm::vec2(rect.anchor) * glm::vec2(parent.z, parent.w);
-    const glm::vec2 position = anchorPoint + glm::vec2(rect.offset);
+    const glm::vec2 position = anchorPoint + glm::vec2(rect.offset) * scale;
     const glm::vec3 current = o.transform.GetPosition();
     o.transform.SetPosition({position.x, position.y, current.z});
 }

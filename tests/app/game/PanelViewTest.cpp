@@ -143,7 +143,7 @@ TEST_P(PanelView, GearOpensTheSettingsPanelWithItsRowsStackedOnScreen)
             rows.push_back(r.ScreenRect());
         }
     }
-    ASSERT_EQ(rows.size(), 3u) << "sound effects, music and the frame rate";
+    ASSERT_EQ(rows.size(), 4u) << "sound effects, music, the frame rate and reduced motion";
     for (size_t i = 1; i < rows.size(); ++i) {
         EXPECT_LE(rows[i].y + rows[i].w, rows[i - 1].y) << "row " << i << " lies below the one before";
     }
@@ -190,7 +190,7 @@ TEST_P(PanelView, EscapeShowsThePausePanelWhoseButtonsFitTheScreen)
     Render("resumed");
 }
 
-TEST_P(PanelView, WithAVibrationMotorItsRowShowsAndTheFourRowsStillFit)
+TEST_P(PanelView, WithAVibrationMotorItsRowShowsAndTheFiveRowsStillFit)
 {
     Haptics::SetOutput([](std::span<const int32_t>) {});
     PauseMenu* menu = PauseMenu::Find(GetScene());
@@ -205,7 +205,7 @@ TEST_P(PanelView, WithAVibrationMotorItsRowShowsAndTheFourRowsStillFit)
         ExpectInsideTheScreen(*row->GetComponent<UIRect>(), row->name.c_str());
         rows.push_back(row->GetComponent<UIRect>()->ScreenRect());
     }
-    ASSERT_EQ(rows.size(), 4u);
+    ASSERT_EQ(rows.size(), 5u);
     for (size_t i = 1; i < rows.size(); ++i) {
         EXPECT_LE(rows[i].y + rows[i].w, rows[i - 1].y) << "row " << i;
     }

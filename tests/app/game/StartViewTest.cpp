@@ -146,5 +146,32 @@ TEST_F(StartView, ResizingKeepsTheHudInsideTheWindow)
     }
 }
 
+// A phone held upright has many more pixels than the 540x960 window the HUD is authored for: the HUD
+// grows with them, keeping its proportions, rather than shrinking to a third of the screen.
+TEST_F(StartView, OnAPhonesPixelsTheHudKeepsItsProportions)
+{
+    for (int i = 0; i < 60; ++i) {
+        session.Step(1.0f / 60.0f);
+    }
+    Scene& scene = session.GetScene();
+    const auto describeAt = [&](glm::vec2 screen) {
+        scene.screenSize = screen;
+        session.Step(1.0f / 60.0f);
+        return sceneRenderer.Describe(scene, 1.0f / 60.0f);
+    };
+    const RenderFrame window = describeAt({540, 960});
+    const RenderFrame phone = describeAt({1170, 2532});
+    const float scale = 1170.0f / 540.0f;
+    ASSERT_EQ(window.texts.size(), phone.texts.size());
+    ASSERT_FALSE(window.texts.empty());
+    for (size_t i = 0; i < window.texts.size(); ++i) {
+        EXPECT_NEAR(phone.texts[i].fontSize, window.texts[i].fontSize * scale, 1e-3f) << window.texts[i].text;
+    }
+    ASSERT_EQ(window.images.size(), phone.images.size());
+    for (size_t i = 0; i < window.images.size(); ++i) {
+        EXPECT_NEAR(phone.images[i].size.x, window.images[i].size.x * scale, 1e-2f) << i;
+    }
+}
+
 }  // namespace
 }  // namespace bf

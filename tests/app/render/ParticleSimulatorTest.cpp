@@ -26,7 +26,7 @@ std::vector<ParticleItem> Items(const ParticleSimulator& sim)
 
 TEST(ParticleSimulator, EveryPresetMakesVisibleParticles)
 {
-    ASSERT_EQ(ParticleSimulator::PresetNames().size(), 9u);
+    ASSERT_EQ(ParticleSimulator::PresetNames().size(), 11u);
     for (const std::string& preset : ParticleSimulator::PresetNames()) {
         SCOPED_TRACE(preset);
         ParticleSimulator sim;

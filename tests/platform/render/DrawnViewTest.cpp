@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -152,6 +153,41 @@ TEST(DrawnView, ASceneLoadStartsOnItsOwnCameraWithoutABlend)
     v.S().RunFrame(kDt);
     EXPECT_FALSE(DrawnView::Of(v.S())->IsBlending());
     EXPECT_EQ(v.ViewX(), 0.0f);
+}
+
+// A shake moves the picture, fading to nothing in its time, and the pointer's rays move with it: a
+// point seen under the finger during a shake is the point the ray finds.
+TEST(DrawnView, AShakeSwaysTheViewAndScreenQueriesFollowIt)
+{
+    Views v(TwoCameras(0.0f, 0.0f, 0.0f, 0.0f));
+    DrawnView& view = *DrawnView::Of(v.S());
+    const glm::vec3 world(3.0f, 0.0f, 2.0f);
+    const glm::vec3 still = DrawnView::WorldToScreenPoint(v.S(), world);
+    view.AddShake(0.3f, 0.3f);
+    float largest = 0.0f;
+    for (int i = 0; i < 10; ++i) {
+        v.S().RunFrame(kDt);
+        const glm::vec3 screen = DrawnView::WorldToScreenPoint(v.S(), world);
+        largest = std::max(largest, glm::distance(glm::vec2(screen), glm::vec2(still)));
+        EXPECT_LE(glm::length(view.ShakeOffset()), 0.3f + 1e-4f);
+        const Ray ray = DrawnView::ScreenPointToRay(v.S(), glm::vec2(screen));
+        const float t = -ray.origin.y / ray.direction.y;
+        EXPECT_LT(glm::distance(ray.origin + ray.direction * t, world), 1e-3f);
+    }
+    EXPECT_GT(largest, 2.0f) << "the picture moved";
+    for (int i = 0; i < 20; ++i) {
+        v.S().RunFrame(kDt);
+    }
+    EXPECT_FALSE(view.IsShaking());
+    EXPECT_EQ(DrawnView::WorldToScreenPoint(v.S(), world), still) << "and came back to rest";
+    // Out-of-range requests are held to the bounds; a weaker shake does not cut a stronger one short.
+    view.AddShake(1e9f, 1e9f);
+    view.AddShake(0.01f, 0.1f);
+    v.S().RunFrame(kDt);
+    EXPECT_TRUE(view.IsShaking());
+    EXPECT_LE(glm::length(view.ShakeOffset()), DrawnView::kMaxShakeStrength + 1e-4f);
+    view.AddShake(std::nanf(""), 0.5f);
+    EXPECT_TRUE(std::isfinite(view.ShakeOffset().x));
 }
 
 }  // namespace

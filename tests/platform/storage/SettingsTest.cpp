@@ -71,7 +71,12 @@ int CountLines(const std::string& part)
 class SettingsTest : public ::testing::Test {
 protected:
     void SetUp() override { Log::SetEchoToStderr(false); }
-    void TearDown() override { Settings::Instance().OpenInMemory(); }
+    void TearDown() override
+    {
+        Settings::Instance().SetCommitListener(nullptr);
+        Settings::Instance().SetJournalMode(Settings::kJournalMode);
+        Settings::Instance().OpenInMemory();
+    }
     const fixture::TempDir tmp;
     const fs::path dir = tmp.Path();
 };
@@ -132,6 +137,34 @@ TEST_F(SettingsTest, ASaveOutlivesAProcessKilledRightAfterIt)
         EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok");
         sqlite3_finalize(check);
         sqlite3_close(db);
+    }
+}
+
+// What a store that must copy its file out to last (the browser's) relies on: it hears of every set
+// once, and by then the value is in the file, whichever journal the file keeps.
+TEST_F(SettingsTest, EveryCommittedSetIsHeardOnceWithItsValueAlreadyInTheFile)
+{
+    for (const char* journal : {Settings::kJournalMode, "MEMORY"}) {
+        Settings& s = Settings::Instance();
+        s.SetJournalMode(journal);
+        const fs::path folder = dir / (std::string("journal-") + journal);
+        ASSERT_TRUE(s.Open(folder.string())) << journal;
+        std::vector<int64_t> seen;  // the value of "CoinInHand" in the file, read anew at each call
+        s.SetCommitListener([&] {
+            sqlite3* other = nullptr;
+            ASSERT_EQ(sqlite3_open_v2(s.Path().c_str(), &other, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+            sqlite3_stmt* read = nullptr;
+            sqlite3_prepare_v2(other, "SELECT value FROM settings WHERE key = 'CoinInHand'", -1, &read, nullptr);
+            seen.push_back(sqlite3_step(read) == SQLITE_ROW ? sqlite3_column_int64(read, 0) : -1);
+            sqlite3_finalize(read);
+            sqlite3_close(other);
+        });
+        s.SetInt("CoinInHand", 12);
+        s.SetInt("CoinInHand", 17);
+        EXPECT_EQ(seen, (std::vector<int64_t>{12, 17})) << journal;
+        EXPECT_FALSE(fs::exists(s.Path() + "-journal")) << journal << ": no journal is left behind";
+        s.SetCommitListener(nullptr);
+        s.Close();
     }
 }
 
@@ -248,8 +281,11 @@ TEST_F(SettingsTest, ABusyFileIsWaitedForThenLeftAloneWhileTheGamePlaysOn)
         Log::ClearLines();
         Settings& s = Settings::Instance();
         ASSERT_TRUE(s.Open(dir.string()));
+        int heard = 0;
+        s.SetCommitListener([&] { ++heard; });
         s.SetInt("CoinInHand", 301);
         s.SetInt("level", 7);
+        EXPECT_EQ(heard, 0) << "nothing reached a file to copy out";
         EXPECT_FALSE(s.MovedAside().has_value());
         EXPECT_EQ(s.Notice(), "Progress is not being saved: the save file is in use");
         EXPECT_FALSE(s.IsSaving());
@@ -276,7 +312,10 @@ TEST_F(SettingsTest, DamageThatOnlyAWriteMeetsReplacesTheFileAndKeepsTheSave)
     Settings& s = Settings::Instance();
     ASSERT_TRUE(s.Open(dir.string()));
     ASSERT_FALSE(s.MovedAside().has_value()) << "the start finds nothing wrong";
+    int heard = 0;
+    s.SetCommitListener([&] { ++heard; });
     s.SetInt("level", 3);
+    EXPECT_EQ(heard, 1) << "the save is in the sound file, to be copied out";
     ASSERT_TRUE(s.MovedAside().has_value());
     EXPECT_TRUE(fs::exists(*s.MovedAside()));
     EXPECT_TRUE(s.IsSaving());
