@@ -241,6 +241,12 @@ class Ours:
         # Later builds may print draw calls and the game's own CPU share; keep whatever appears.
         m = re.search(r"draw calls\D*([\d.]+)", r["stdout"])
         out["draw_calls"] = float(m.group(1)) if m else None
+        m = re.search(r"game CPU per battle frame median ([\d.]+) ms \(drawing ([\d.]+) ms", r["stdout"])
+        out["game_cpu_ms"], out["drawing_cpu_ms"] = (float(m.group(1)), float(m.group(2))) if m else (None, None)
+        m = re.search(r"driver CPU on this thread ([\d.]+) ms, (\d+)% of the frame", r["stdout"])
+        out["driver_cpu_ms"], out["driver_share"] = (float(m.group(1)), float(m.group(2))) if m else (None, None)
+        m = re.search(r"shadow map redrawn in (\d+)%", r["stdout"])
+        out["shadow_redrawn_share"] = float(m.group(1)) if m else None
         return out
 
 
@@ -442,6 +448,11 @@ def summarise(args, ours, pairs, window, renders):
     line("`--bench-render` battle frame, median", [r.get("battle_median_ms") for r in renders], 3, " ms")
     line("`--bench-render` battle / bare", [r.get("ratio") for r in renders], 2, "", "≤ 8")
     line("`--bench-render` draw calls per battle frame", [r.get("draw_calls") for r in renders], 0, "", "≤ 80")
+    line("`--bench-render` game's own CPU per battle frame (the game's frame, the scene described, the renderer's sorting and batching)",
+         [r.get("game_cpu_ms") for r in renders], 3, " ms", "≤ 0.4 ms")
+    line("`--bench-render` of which drawing (scene described, renderer's own work)", [r.get("drawing_cpu_ms") for r in renders], 3, " ms")
+    line("`--bench-render` driver CPU on the main thread (GL calls and swap)", [r.get("driver_cpu_ms") for r in renders], 3, " ms")
+    line("`--bench-render` shadow map redrawn, share of battle frames", [r.get("shadow_redrawn_share") for r in renders], 0, "%")
     rows.append("")
     rows.append("| pair | order | scene frame, ours / peer | ratio | cold start, ours to exit / peer to first frame | ratio "
                 "| peak RSS, ours / peer | ratio | campaign CPU per frame, tmpfs / disk |")

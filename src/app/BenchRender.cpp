@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -26,6 +27,23 @@ namespace bf {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// This thread's CPU time: llvmpipe draws on threads of its own, which this leaves out.
+double ThreadCpuMilliseconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
+
+double Median(std::vector<double> values)
+{
+    if (values.empty()) {
+        return 0.0;
+    }
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
 
 struct Figures {
     double median = 0.0;
@@ -166,14 +184,30 @@ public:
         ++gameFrames;
         Scene& scene = session.GetScene();
         const float dt = float(options.dt);
+        const double cpu0 = ThreadCpuMilliseconds();
         bot->BeforeFrame(scene);
         session.Step(dt);
         bot->AfterFrame(scene);
+        const double cpu1 = ThreadCpuMilliseconds();
         scene.screenSize = glm::vec2(size);
-        renderer.Render(sceneRenderer.Describe(scene, dt), size);
+        const RenderFrame& described = sceneRenderer.Describe(scene, dt);
+        const double cpu2 = ThreadCpuMilliseconds();
+        renderer.Render(described, size);
         window.SwapBuffers();
+        const double cpu3 = ThreadCpuMilliseconds();
         const GameManager* manager = session.Manager();
         lastWasBattle = manager && manager->isEnemyStartedMoving && !manager->isGameOver;
+        if (lastWasBattle) {
+            // The game's own CPU: its frame, the scene turned into a RenderFrame and the renderer's
+            // sorting and batching; the rest of this thread's time in the GL calls and the swap is
+            // the driver's.
+            const GlRenderer::Stats& st = renderer.LastStats();
+            gameCpu.push_back(cpu1 - cpu0);
+            describeCpu.push_back(cpu2 - cpu1 + st.ownMilliseconds);
+            driverCpu.push_back(std::max(0.0, cpu3 - cpu2 - st.ownMilliseconds));
+            drawCalls.push_back(st.drawCalls);
+            shadowRedrawn.push_back(st.shadowReused ? 0.0 : 1.0);
+        }
         return true;
     }
 
@@ -195,6 +229,17 @@ public:
             return 1;
         }
         std::printf("bench-render: battle / bare = %.2f (median)\n", f.median / b.median);
+        double redrawn = 0.0;
+        for (double r : shadowRedrawn) {
+            redrawn += r;
+        }
+        const double render = Median(describeCpu);
+        const double driver = Median(driverCpu);
+        std::printf("bench-render: draw calls per battle frame median %.0f; shadow map redrawn in %.0f%% of them\n",
+                    Median(drawCalls), 100.0 * redrawn / double(std::max<size_t>(shadowRedrawn.size(), 1)));
+        std::printf("bench-render: game CPU per battle frame median %.3f ms (drawing %.3f ms, playing %.3f ms); "
+                    "driver CPU on this thread %.3f ms, %.0f%% of the frame\n",
+                    render + Median(gameCpu), render, Median(gameCpu), driver, 100.0 * driver / f.median);
         std::fflush(stdout);
         return 0;
     }
@@ -222,6 +267,7 @@ private:
     bool lastWasBattle = false;
     std::vector<double> bare;
     std::vector<double> battle;
+    std::vector<double> gameCpu, describeCpu, driverCpu, drawCalls, shadowRedrawn;
 };
 
 }  // namespace

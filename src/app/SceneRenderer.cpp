@@ -36,42 +36,60 @@ uint64_t IdOf(const Item& item)
     return (uint64_t(h.generation) << 32) | h.index;
 }
 
+// The element after the last one used this frame, kept from earlier frames when there is one, so a
+// steady frame reuses its strings' storage instead of allocating anew.
+template <class T>
+T& Next(std::vector<T>& list, size_t& used)
+{
+    if (used == list.size()) {
+        list.emplace_back();
+    }
+    return list[used++];
+}
+
 }  // namespace
 
-RenderFrame SceneRenderer::Describe(const Scene& scene, float frameSeconds)
+const RenderFrame& SceneRenderer::Describe(const Scene& scene, float frameSeconds)
 {
-    RenderFrame frame;
+    // Every field below is written again, so nothing of the last frame shows through.
+    frame.camera = CameraParams{};
     frame.time = float(scene.time.time);
     if (const std::optional<CameraParams> view = DrawnView::Current(scene)) {
         frame.camera = *view;
     }
+    frame.items.clear();
+    frame.particles.clear();
     emitters.clear();
-    bool environmentSeen = false;
 
-    for (const auto& owned : scene.Objects()) {
-        const Object& o = *owned;
-        if (!o.ActiveInHierarchy()) {
-            continue;
-        }
-        if (!environmentSeen) {
-            if (const auto* env = o.GetComponent<Environment>(); env && env->enabled) {
-                environmentSeen = true;
-                frame.skyTopColor = glm::vec3(env->skyTopColor);
-                frame.skyHorizonColor = glm::vec3(env->skyHorizonColor);
-                frame.lightDirection = env->lightDirection;
-                frame.lightColor = glm::vec3(env->lightColor);
-                frame.water.enabled = env->water;
-                frame.water.height = env->waterHeight;
-                frame.water.color = env->waterColor;
-                frame.shadowCenter = env->shadowCenter;
-                frame.shadowHalfExtent = env->shadowHalfExtent;
-                frame.fogStartDistance = env->fogStartDistance;
-                frame.fogEndDistance = env->fogEndDistance;
-            }
-        }
+    const RenderFrame defaults;
+    if (const Environment* env = scene.ActiveComponents<Environment>().FirstEnabled()) {
+        frame.skyTopColor = glm::vec3(env->skyTopColor);
+        frame.skyHorizonColor = glm::vec3(env->skyHorizonColor);
+        frame.lightDirection = env->lightDirection;
+        frame.lightColor = glm::vec3(env->lightColor);
+        frame.water.enabled = env->water;
+        frame.water.height = env->waterHeight;
+        frame.water.color = env->waterColor;
+        frame.shadowCenter = env->shadowCenter;
+        frame.shadowHalfExtent = env->shadowHalfExtent;
+        frame.fogStartDistance = env->fogStartDistance;
+        frame.fogEndDistance = env->fogEndDistance;
+    } else {
+        frame.skyTopColor = defaults.skyTopColor;
+        frame.skyHorizonColor = defaults.skyHorizonColor;
+        frame.lightDirection = defaults.lightDirection;
+        frame.lightColor = defaults.lightColor;
+        frame.water = defaults.water;
+        frame.shadowCenter = defaults.shadowCenter;
+        frame.shadowHalfExtent = defaults.shadowHalfExtent;
+        frame.fogStartDistance = defaults.fogStartDistance;
+        frame.fogEndDistance = defaults.fogEndDistance;
+    }
+
+    for (const Renderer* renderer : scene.ActiveComponents<Renderer>()) {
+        const Object& o = renderer->GetObject();
         const auto* filter = o.GetComponent<MeshFilter>();
-        const auto* renderer = o.GetComponent<Renderer>();
-        if (filter && renderer && renderer->enabled && filter->sharedMesh && !filter->sharedMesh->triangles.empty()) {
+        if (filter && renderer->enabled && filter->sharedMesh && !filter->sharedMesh->triangles.empty()) {
             DrawItem item;
             item.mesh = filter->sharedMesh.get();
             item.model = o.transform.LocalToWorld();
@@ -86,7 +104,10 @@ RenderFrame SceneRenderer::Describe(const Scene& scene, float frameSeconds)
             item.castsShadow = renderer->castsShadow;
             frame.items.push_back(item);
         }
-        if (const auto* effect = o.GetComponent<ParticleEffect>(); effect && effect->enabled && !effect->preset.empty()) {
+    }
+    for (const ParticleEffect* effect : scene.ActiveComponents<ParticleEffect>()) {
+        if (effect->enabled && !effect->preset.empty()) {
+            const Object& o = effect->GetObject();
             ParticleEmitter e;
             e.id = IdOf(*effect);
             e.position = o.transform.GetPosition();
@@ -94,25 +115,52 @@ RenderFrame SceneRenderer::Describe(const Scene& scene, float frameSeconds)
             e.scale = effect->scale * o.transform.GetLossyScale().x;
             emitters.push_back(e);
         }
+    }
 
-        const auto* image = o.GetComponent<Image>();
-        const auto* text = o.GetComponent<Text>();
-        if (!image && !text) {
+    // Images and labels in their objects' creation order, an object's image before its label: the
+    // canvas's drawing order.
+    size_t images = 0;
+    size_t texts = 0;
+    size_t worldTexts = 0;
+    const auto imageList = scene.ActiveComponents<Image>();
+    const auto textList = scene.ActiveComponents<Text>();
+    auto nextImage = imageList.begin();
+    auto nextText = textList.begin();
+    while (nextImage != imageList.end() || nextText != textList.end()) {
+        const Image* image = nullptr;
+        const Text* text = nullptr;
+        if (nextText == textList.end() ||
+            (nextImage != imageList.end() &&
+             (*nextImage)->GetObject().CreationOrder() <= (*nextText)->GetObject().CreationOrder())) {
+            image = *nextImage++;
+            if (nextText != textList.end() && &(*nextText)->GetObject() == &image->GetObject()) {
+                text = *nextText++;
+            }
+        } else {
+            text = *nextText++;
+        }
+        const Object& o = image ? image->GetObject() : text->GetObject();
+        // An object counts once, with its first of each, as GetComponent gives them.
+        const Image* firstImage = o.GetComponent<Image>();
+        const Text* firstText = o.GetComponent<Text>();
+        if (image ? image != firstImage : text != firstText) {
             continue;
         }
+        image = firstImage;
+        text = firstText;
         const Canvas* canvas = Canvas::Of(o);
         if (!canvas) {
             continue;
         }
         if (canvas->mode == CanvasMode::WorldSpace) {
             if (text && text->enabled && !text->text.empty()) {
-                WorldText w;
+                WorldText& w = Next(frame.worldTexts, worldTexts);
                 w.text = text->text;
                 w.model = o.transform.LocalToWorld();
                 w.worldHeight = text->fontSize * canvas->worldPixelSize;
                 w.color = text->color;
+                w.outlineColor = WorldText{}.outlineColor;
                 w.outlineWidth = w.worldHeight * 0.08f;
-                frame.worldTexts.push_back(w);
             }
             continue;
         }
@@ -132,7 +180,7 @@ RenderFrame SceneRenderer::Describe(const Scene& scene, float frameSeconds)
         const float canvasScale = canvas->ScaleFactor();
         const glm::vec2 scale(o.transform.GetLossyScale());
         if (image && image->enabled) {
-            UiImage ui;
+            UiImage& ui = Next(frame.images, images);
             ui.position = glm::vec2(position);
             ui.size = (rect ? rect->LaidOutSize() : glm::vec2(64.0f * canvasScale)) * scale;
             ui.pivot = rect ? glm::vec2(rect->pivot) : glm::vec2(0.5f);
@@ -140,11 +188,11 @@ RenderFrame SceneRenderer::Describe(const Scene& scene, float frameSeconds)
             ui.fillAmount = image->GetFillAmount();
             ui.sprite = image->sprite;
             ui.cornerRadius = image->cornerRadius * canvasScale;
-            ui.order = int32_t(frame.images.size() + frame.texts.size());
-            frame.images.push_back(ui);
+            ui.rotationDegrees = 0.0f;
+            ui.order = int32_t(images + texts - 1);
         }
         if (text && text->enabled && !text->text.empty()) {
-            UiText ui;
+            UiText& ui = Next(frame.texts, texts);
             ui.text = text->text;
             ui.fontSize = text->fontSize * scale.y * canvasScale;
             ui.color = text->color;
@@ -161,10 +209,12 @@ RenderFrame SceneRenderer::Describe(const Scene& scene, float frameSeconds)
             ui.position = anchor;
             ui.outlineWidth = std::max(1.0f, ui.fontSize * 0.06f);
             ui.outlineColor = glm::vec4(0.05f, 0.08f, 0.15f, 0.85f * text->color.w);
-            ui.order = int32_t(frame.images.size() + frame.texts.size());
-            frame.texts.push_back(ui);
+            ui.order = int32_t(images + texts - 1);
         }
     }
+    frame.images.resize(images);
+    frame.texts.resize(texts);
+    frame.worldTexts.resize(worldTexts);
     particles.Update(emitters, frameSeconds);
     particles.AppendItems(&frame.particles);
     return frame;

@@ -13,10 +13,12 @@ class Scene;
 class SceneRenderer {
 public:
     // frameSeconds drives the particles only; it never feeds back into the game.
-    RenderFrame Describe(const Scene& scene, float frameSeconds);
+    // The frame lives until the next call.
+    const RenderFrame& Describe(const Scene& scene, float frameSeconds);
     ParticleSimulator& Particles() { return particles; }
 
 private:
+    RenderFrame frame;  // kept, so that a steady frame reuses its lists
     ParticleSimulator particles;
     std::vector<ParticleEmitter> emitters;
 };

@@ -216,6 +216,12 @@ public:
             }
         }
         window.SwapBuffers();
+        if (!soundsRendered) {
+            // Once the first picture is up, rather than before it: the sounds not played yet are
+            // rendered now, so that none costs the rendering in the frame that first plays it.
+            soundsRendered = true;
+            audio->RenderAll();
+        }
         ++frame;
         return true;
     }
@@ -268,6 +274,7 @@ private:
     PrimaryPointer pointer;
     ReplayRecorder recorder;
     AudioSystem* audio = nullptr;
+    bool soundsRendered = false;
     AudioDevice device;
     AudioDump dump;
     std::optional<Autoplay> bot;

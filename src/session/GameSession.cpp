@@ -65,7 +65,8 @@ Result<void> GameSession::Start(const SessionOptions& opts)
     RegisterGameComponents();
 
     const std::string path = options.contentPath.empty() ? DefaultScenePath() : options.contentPath;
-    auto loaded = SceneContent::Load(path);
+    // The first build below is the check of the file's objects: no trial build in a scene of its own.
+    auto loaded = SceneContent::Load(path, true, SceneContent::Validation::FirstBuild);
     if (!loaded) {
         return loaded.GetErrors();
     }
@@ -76,9 +77,6 @@ Result<void> GameSession::Start(const SessionOptions& opts)
                          std::to_string(content->LevelCount() - 1) + ")"};
     }
 
-    if (Result<void> opened = OpenDataFolder(); !opened) {
-        return opened;
-    }
     Random::Seed(options.seed);
 
     scene = std::make_unique<Scene>();
@@ -87,11 +85,13 @@ Result<void> GameSession::Start(const SessionOptions& opts)
     AudioSystem::Of(*scene)->LoadSounds(content->Sounds());
     const auto level = options.level;
     std::shared_ptr<SceneContent> shown = content;
-    scene->SetBuilder([shown, level](Scene& s, int buildIndex) {
+    auto faults = std::make_shared<Errors>();
+    scene->SetBuilder([shown, level, faults](Scene& s, int buildIndex) {
         if (buildIndex != 0) {
             return false;  // the game has one scene
         }
-        if (!shown->Instantiate(s)) {
+        if (Result<void> built = shown->Instantiate(s); !built) {
+            *faults = built.GetErrors();
             return false;
         }
         if (level) {
@@ -104,7 +104,22 @@ Result<void> GameSession::Start(const SessionOptions& opts)
         }
         return true;
     });
-    if (!scene->Build(0)) {
+    // A file whose objects are faulty never opens the data folder, and its scene is dropped unwoken:
+    // no hook of any behaviour runs for it. The folder is opened before the behaviours wake, as they
+    // read the stored progress.
+    Result<void> opened;
+    const bool built = scene->Build(0, [&] {
+        opened = OpenDataFolder();
+        return bool(opened);
+    });
+    if (!built) {
+        scene.reset();
+        if (!faults->empty()) {
+            return *faults;
+        }
+        if (!opened) {
+            return opened;
+        }
         return Error{path, "", "the scene could not be built"};
     }
     return {};

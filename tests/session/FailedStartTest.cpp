@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include "flow/GameComponents.h"
+#include "platform/content/SceneContent.h"
+#include "platform/content/SceneSetup.h"
+#include "session/GameSession.h"
 #include "session/Replay.h"
 #include "support/Fixtures.h"
 #include "support/RunBinary.h"
@@ -70,6 +74,32 @@ TEST(FailedStart, ASceneThatFailsToStartLeavesNoTemporaryFolder)
     const RunResult run = RunBinary("--replay " + (files / "run.replay"));
     EXPECT_EQ(run.status, 2) << run.output;
     EXPECT_EQ(temp.Left(), 1u) << "only the test's own folder";
+}
+
+// The objects of the scene file are checked by the session's first build, not by a build of their
+// own: a fault there is still reported with its place before anything of the game runs or is stored.
+TEST(FailedStart, FaultyObjectsAreReportedBeforeTheDataFolderIsTouched)
+{
+    nlohmann::json doc = fixture::Read("flow/three_levels.json");
+    doc["objects"][0]["layer"] = "NoSuchLayer";
+    const fixture::TempDir files;
+    const std::string scene = files / "scene.json";
+    std::ofstream(scene) << doc.dump();
+    RegisterPlatformComponents();  // as the session registers them, so that the trial knows the game's
+    RegisterGameComponents();
+    const auto trial = SceneContent::Load(scene);
+    ASSERT_FALSE(trial) << "the fault must be one the trial build finds";
+
+    const fixture::TempDir data;
+    GameSession session;
+    SessionOptions options;
+    options.contentPath = scene;
+    options.dataDir = data.Path();
+    const Result<void> started = session.Start(options);
+    ASSERT_FALSE(started);
+    EXPECT_EQ(started.ErrorText(), trial.ErrorText());
+    EXPECT_EQ(std::distance(fs::directory_iterator(data.Path()), fs::directory_iterator()), 0)
+        << "nothing stored for a scene that never ran";
 }
 
 }  // namespace

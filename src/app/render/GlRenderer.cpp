@@ -1,6 +1,7 @@
 #include "app/render/GlRenderer.h"
 
 #include <algorithm>
+#include <ctime>
 #include <chrono>
 #include <cmath>
 #include <cstddef>
@@ -14,6 +15,16 @@
 
 namespace bf {
 namespace {
+
+// This thread's CPU time, for the renderer's own share of a frame (the GL driver's is the rest).
+double ThreadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
+
+
 
 glm::vec3 LightDirection(const RenderFrame& frame)
 {
@@ -273,7 +284,9 @@ void GlRenderer::Render(const RenderFrame& frame, glm::ivec2 size)
     v.light = LightDirection(frame);
     v.size = size;
 
+    const double collectStart = ThreadCpuMs();
     CollectItems(frame, v);         // opaque by mesh, see-through back to front, casters, glow halos
+    stats.ownMilliseconds = ThreadCpuMs() - collectStart;
     DrawShadowMap(frame, v);        // skipped when nothing that casts has moved
     DrawWaveTile(frame);            // the water reads it in the main pass
     DrawOpaque(frame, v);
@@ -290,6 +303,7 @@ void GlRenderer::Render(const RenderFrame& frame, glm::ivec2 size)
     meshes.Evict(frameIndex, kEvictAfterFrames);
     stats.cachedMeshes = meshes.Size();
     stats.meshUploads = meshes.Uploads();
+    stats.batchUploads = batchUploads;
 }
 
 void GlRenderer::CollectItems(const RenderFrame& frame, const FrameView& v)
@@ -333,6 +347,9 @@ void GlRenderer::CollectItems(const RenderFrame& frame, const FrameView& v)
     std::stable_sort(transparent.begin(), transparent.end(),
                      [](const Instance& a, const Instance& b) { return a.depth > b.depth; });
     std::sort(casters.begin(), casters.end(), byMesh);
+    BatchSingles(&opaque, &opaqueBatch, nullptr);
+    stats.batchedMeshes = int(opaqueBatch.PartCount());
+    BatchSingles(&casters, &casterBatch, &opaqueBatch);
 
     // All instance data goes into one buffer: opaque, transparent, then shadow casters. Runs of the
     // same mesh (and the same mirroring, which decides the winding) become one instanced draw.
@@ -360,6 +377,50 @@ void GlRenderer::CollectItems(const RenderFrame& frame, const FrameView& v)
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(std::max<size_t>(instanceData.size(), 4) * sizeof(float)),
                  instanceData.empty() ? nullptr : instanceData.data(), GL_STREAM_DRAW);
     stats.instances = static_cast<int>(opaque.size() + transparent.size());
+}
+
+void GlRenderer::BatchSingles(std::vector<Instance>* list, MeshBatch* batch, const MeshBatch* stillFrom)
+{
+    // The list is sorted by mesh: a mesh drawn once stands alone between its neighbours. Glowing
+    // items keep their own draw, as their glow is an instance's, not a vertex's.
+    batchParts.clear();
+    batchOffered.clear();
+    batchKept.clear();
+    for (size_t i = 0; i < list->size(); ++i) {
+        const Instance& in = (*list)[i];
+        const bool single = (i == 0 || (*list)[i - 1].mesh != in.mesh) &&
+                            (i + 1 == list->size() || (*list)[i + 1].mesh != in.mesh);
+        // The shadow pass takes what the main pass merged: known to stand still, the same frame.
+        const bool still = !stillFrom || stillFrom->Holds(in.item->mesh->Id());
+        if (single && in.item->glow <= 0.0f && still) {
+            batchParts.push_back({in.item->mesh, in.item->model, in.item->color});
+            batchOffered.push_back(in);
+        } else {
+            batchKept.push_back(in);
+        }
+    }
+    if (stillFrom && !batchParts.empty() && stillFrom->HoldsExactly(batchParts)) {
+        // Everything merged casts: the main pass's merged mesh serves the shadow pass too.
+        list->swap(batchKept);
+        if (const MeshCache::Entry* merged = meshes.Get(stillFrom->Merged(), frameIndex)) {
+            list->push_back({merged, &batchItem, false, 0.0f});
+        }
+        return;
+    }
+    const std::vector<bool>& taken = batch->Offer(batchParts, stillFrom != nullptr);
+    stats.batchRebuilt = stats.batchRebuilt || batch->Rebuilt();
+    batchUploads += batch->Rebuilt() && batch->PartCount() > 0 ? 1 : 0;
+    for (size_t i = 0; i < taken.size(); ++i) {
+        if (!taken[i]) {
+            batchKept.push_back(batchOffered[i]);  // moved since the last frame: drawn on its own
+        }
+    }
+    list->swap(batchKept);
+    if (batch->PartCount() > 0) {
+        if (const MeshCache::Entry* merged = meshes.Get(batch->Merged(), frameIndex)) {
+            list->push_back({merged, &batchItem, false, 0.0f});
+        }
+    }
 }
 
 void GlRenderer::DrawWaveTile(const RenderFrame& frame)

@@ -8,6 +8,7 @@
 // The target's GL header (app/desktop/ or app/web/, whichever the build puts on the include path).
 #include "GlApi.h"
 #include "app/render/GlProgram.h"
+#include "app/render/MeshBatch.h"
 #include "app/render/MeshCache.h"
 #include "app/render/RenderFrame.h"
 #include "app/render/TextAtlas.h"
@@ -29,10 +30,14 @@ public:
         int instances = 0;        // objects drawn in the main pass
         int shadowCasters = 0;
         bool shadowReused = false; // nothing that casts moved: last frame's shadow map served
+        double ownMilliseconds = 0.0; // this thread's CPU in the renderer's own work (collecting, sorting, batching)
         int vertices = 0;         // mesh vertices submitted, over all passes
         int particles = 0;        // including glow halos
         size_t cachedMeshes = 0;
         uint64_t meshUploads = 0; // since Init
+        int batchedMeshes = 0;    // drawn once each, merged into one mesh for the main pass
+        bool batchRebuilt = false;
+        uint64_t batchUploads = 0; // merged meshes uploaded, since Init (counted in meshUploads too)
         // Wall time per pass, filled only while profiling (SetProfiling): it waits for the GPU
         // after every pass, so a profiled frame is slower than a normal one.
         std::vector<std::pair<const char*, double>> passMilliseconds;
@@ -167,6 +172,16 @@ private:
     std::vector<Group> casterGroups;
     std::vector<ParticleItem> halos;
     std::vector<float> instanceData;
+    // Opaque meshes drawn once each, merged: one draw call for all of them in each pass.
+    // stillFrom: the main pass's batch, for the shadow pass's.
+    void BatchSingles(std::vector<Instance>* list, MeshBatch* batch, const MeshBatch* stillFrom);
+    MeshBatch opaqueBatch;
+    MeshBatch casterBatch;
+    std::vector<MeshBatch::Part> batchParts;
+    std::vector<Instance> batchKept;
+    std::vector<Instance> batchOffered;
+    uint64_t batchUploads = 0;
+    DrawItem batchItem;  // the merged mesh's placement and colour: none of its own
 };
 
 }  // namespace bf

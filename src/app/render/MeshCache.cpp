@@ -42,16 +42,60 @@ Vertex MakeVertex(glm::vec3 p, glm::vec3 n, glm::vec4 c)
 
 bool Finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
+// Two 64-bit FNV-1a runs with different starts, folded: what two meshes must share to share a copy.
+class ContentHash {
+public:
+    template <class T>
+    void Add(const std::vector<T>& values)
+    {
+        const size_t count = values.size();
+        Bytes(&count, sizeof count);
+        Bytes(values.data(), values.size() * sizeof(T));
+    }
+    uint64_t Value() const { return a ^ (b * 0x9e3779b97f4a7c15ull); }
+
+private:
+    void Bytes(const void* data, size_t size)
+    {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i) {
+            a = (a ^ p[i]) * 1099511628211ull;
+            b = (b ^ p[i]) * 0x100000001b3ull + 0x2545f4914f6cdd1dull;
+        }
+    }
+    uint64_t a = 1469598103934665603ull;
+    uint64_t b = 0x84222325cbf29ce4ull;
+};
+
+uint64_t HashOf(const Mesh& mesh)
+{
+    ContentHash h;
+    h.Add(mesh.vertices);
+    h.Add(mesh.triangles);
+    h.Add(mesh.normals);
+    h.Add(mesh.colors);
+    return h.Value();
+}
+
 }  // namespace
 
 const MeshCache::Entry* MeshCache::Get(const Mesh& mesh, uint64_t frame)
 {
-    auto [it, created] = entries.try_emplace(mesh.Id());
+    // Meshes are looked up by content, so that equal meshes built apart (the same shape with the same
+    // parameters on many objects) share one copy and are drawn as instances of it. The content is
+    // hashed again only when the mesh's version moves on.
+    auto [source, added] = sources.try_emplace(mesh.Id());
+    if (added || source->second.version != mesh.Version()) {
+        source->second.content = HashOf(mesh);
+        source->second.version = mesh.Version();
+    }
+    source->second.lastFrame = frame;
+    auto [it, created] = entries.try_emplace(source->second.content);
     Entry& entry = it->second;
-    entry.id = mesh.Id();
-    if (created || entry.version != mesh.Version()) {
+    if (created) {
+        entry.id = source->second.content;
+        entry.version = 0;
         Upload(mesh, &entry);
-        entry.version = mesh.Version();
         ++uploads;
     }
     entry.lastFrame = frame;
@@ -142,6 +186,7 @@ void MeshCache::Upload(const Mesh& mesh, Entry* entry)
 
 void MeshCache::Evict(uint64_t frame, uint64_t keepFrames)
 {
+    std::erase_if(sources, [&](const auto& s) { return frame - s.second.lastFrame > keepFrames; });
     for (auto it = entries.begin(); it != entries.end();) {
         if (frame - it->second.lastFrame > keepFrames) {
             Release(&it->second);
@@ -158,6 +203,7 @@ void MeshCache::Clear()
         Release(&entry);
     }
     entries.clear();
+    sources.clear();
 }
 
 void MeshCache::Release(Entry* entry)

@@ -8,7 +8,9 @@
 
 namespace bf {
 
-// GPU copies of scene meshes, keyed by Mesh::Id() and refreshed when Mesh::Version() moves on.
+// GPU copies of scene meshes, one per distinct content: meshes that are equal share a copy (and so are
+// drawn as instances of one mesh); a mesh whose Mesh::Version() moves on is looked up by its content
+// again.
 //
 // Software rasterisers shade vertices on one thread, so vertices are shared wherever possible:
 // faceted triangles (no normals given, or normals equal to the face normal) are uploaded without a
@@ -22,8 +24,8 @@ public:
         GLuint ebo = 0;
         GLsizei count = 0;     // indices to draw; 0 = nothing drawable
         GLsizei vertices = 0;
-        uint64_t id = 0;       // the Mesh's id
-        uint64_t version = 0;
+        uint64_t id = 0;       // the content's key: equal for equal meshes, and the same from run to run
+        uint64_t version = 0;  // always 0: a changed mesh is another entry
         uint64_t lastFrame = 0;
         float radius = 0.0f;   // farthest vertex from the mesh origin, for glow halos
         bool translucent = false;  // some vertex colour has alpha below 1: needs blending
@@ -56,7 +58,13 @@ private:
     void Upload(const Mesh& mesh, Entry* entry);
     static void Release(Entry* entry);
 
-    std::unordered_map<uint64_t, Entry> entries;
+    struct Source {
+        uint64_t version = 0;
+        uint64_t content = 0;
+        uint64_t lastFrame = 0;
+    };
+    std::unordered_map<uint64_t, Source> sources;  // by Mesh::Id()
+    std::unordered_map<uint64_t, Entry> entries;   // by content
     uint64_t uploads = 0;
 };
 

@@ -26,11 +26,11 @@ Object* FindPart(Object& root, const char* name)
 
 void AnimationSystem::LateUpdate(Scene& scene, float deltaTime)
 {
-    for (const auto& o : scene.Objects()) {
-        auto* animator = o->GetComponent<Animator>();
-        if (!animator || !animator->IsActiveAndEnabled()) {
+    for (Animator* animator : scene.ActiveComponents<Animator>()) {
+        if (!animator->enabled) {
             continue;
         }
+        Object* o = &animator->GetObject();
         animator->Advance(deltaTime);
         const auto& playback = animator->GetPlayback();
         if (playback.clip < 0) {

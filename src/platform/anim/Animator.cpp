@@ -9,7 +9,12 @@ namespace bf {
 
 void Animator::Advance(float deltaTime)
 {
-    const int32_t wanted = ClipRegistry::ClipFor(controller, GetInteger("value"));
+    if (!clipResolved || controller != resolvedController) {
+        resolvedController = controller;
+        resolvedClip = ClipRegistry::ClipFor(controller, GetInteger("value"));
+        clipResolved = true;
+    }
+    const int32_t wanted = resolvedClip;
     if (wanted == ClipRegistry::kNoClip) {
         return;  // content names only registered controllers, but code may set any name
     }

@@ -30,7 +30,11 @@ public:
     {
     }
 
-    void SetInteger(const std::string& name, int32_t value) { parameters[name] = value; }
+    void SetInteger(const std::string& name, int32_t value)
+    {
+        parameters[name] = value;
+        clipResolved = false;
+    }
     int32_t GetInteger(const std::string& name) const
     {
         auto it = parameters.find(name);
@@ -62,6 +66,10 @@ private:
     friend class AnimationSystem;
     std::map<std::string, int32_t> parameters;
     Playback playback;
+    // The clip "value" picks, looked up again only when a parameter or the controller changed.
+    std::string resolvedController;
+    int32_t resolvedClip = -1;
+    bool clipResolved = false;
     struct Part {
         Ref<Object> object;
         glm::quat restRotation{1.0f, 0.0f, 0.0f, 0.0f};

@@ -23,19 +23,37 @@ AudioSystem* AudioSystem::Of(const Scene& scene) { return scene.GetSystem<AudioS
 
 void AudioSystem::LoadSounds(const std::vector<SoundDefinition>& definitions)
 {
-    const auto start = std::chrono::steady_clock::now();
     StopMusic();
     sounds.clear();
     runs.clear();
+    loadSeconds = 0.0;
     for (const SoundDefinition& d : definitions) {
         Loaded loaded;
+        loaded.definition = d;
         loaded.isMusic = d.isMusic;
         loaded.sting = d.sting;
-        loaded.buffer = std::make_shared<const SoundBuffer>(d.isMusic ? Sequencer::Render(d.music)
-                                                                      : Synthesizer::Render(d.effect));
         sounds[d.name] = std::move(loaded);
     }
-    loadSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void AudioSystem::RenderAll()
+{
+    for (const auto& [name, sound] : sounds) {
+        BufferOf(sound);
+    }
+}
+
+const std::shared_ptr<const SoundBuffer>& AudioSystem::BufferOf(const Loaded& sound) const
+{
+    if (!sound.buffer) {
+        // Rendering draws on no generator but each sound's own seed, so when it happens changes nothing.
+        const auto start = std::chrono::steady_clock::now();
+        const SoundDefinition& d = sound.definition;
+        sound.buffer = std::make_shared<const SoundBuffer>(d.isMusic ? Sequencer::Render(d.music)
+                                                                     : Synthesizer::Render(d.effect));
+        loadSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    return sound.buffer;
 }
 
 const AudioSystem::Loaded* AudioSystem::Find(std::string_view name) const
@@ -57,7 +75,7 @@ bool AudioSystem::HasSound(std::string_view name) const { return sounds.find(nam
 std::shared_ptr<const SoundBuffer> AudioSystem::FindSound(std::string_view name) const
 {
     auto it = sounds.find(name);
-    return it == sounds.end() ? nullptr : it->second.buffer;
+    return it == sounds.end() ? nullptr : BufferOf(it->second);
 }
 
 float AudioSystem::NextJitter()
@@ -100,7 +118,7 @@ VoiceId AudioSystem::PlayPanned(std::string_view name, float pan, const SoundCue
     options.rate = rate;
     options.sting = sound->sting;
     options.delaySeconds = delay;
-    const VoiceId voice = mixer.Play(sound->buffer, options);
+    const VoiceId voice = mixer.Play(BufferOf(*sound), options);
     Note(name, start, pan, rate, cue.gain, !voice.IsNone());
     return voice;
 }
@@ -153,7 +171,7 @@ void AudioSystem::StartMusic(std::string_view name)
     PlayOptions options;
     options.bus = AudioBus::Music;
     options.loop = true;
-    musicVoice = mixer.Play(loop->buffer, options);
+    musicVoice = mixer.Play(BufferOf(*loop), options);
     musicName = std::string(name);
 }
 

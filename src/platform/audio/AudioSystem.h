@@ -38,11 +38,15 @@ public:
     explicit AudioSystem(Scene& scene);
     static AudioSystem* Of(const Scene& scene);
 
-    // Renders every sound of the scene file once, replacing what was there; the music stops.
+    // Takes the sounds of the scene file, replacing what was there; the music stops. Each is rendered
+    // once, the first time it is wanted, so a run that plays few of them renders few.
     void LoadSounds(const std::vector<SoundDefinition>& sounds);
+    // Renders now whatever has not been wanted yet: for a player's device, so that no sound's first
+    // play costs its frame the rendering.
+    void RenderAll();
     bool HasSound(std::string_view name) const;
     std::shared_ptr<const SoundBuffer> FindSound(std::string_view name) const;
-    double LoadSeconds() const { return loadSeconds; }  // how long rendering took
+    double LoadSeconds() const { return loadSeconds; }  // how long rendering took, so far
 
     // An effect in the middle of the stereo field: the HUD's.
     VoiceId Play(std::string_view name, const SoundCue& cue = {});
@@ -88,10 +92,12 @@ public:
 
 private:
     struct Loaded {
-        std::shared_ptr<const SoundBuffer> buffer;
+        SoundDefinition definition;
+        mutable std::shared_ptr<const SoundBuffer> buffer;  // none until first wanted
         bool isMusic = false;
         bool sting = false;
     };
+    const std::shared_ptr<const SoundBuffer>& BufferOf(const Loaded& sound) const;
     struct RunState {
         int32_t index = 0;
         int64_t lastStart = 0;   // samples
@@ -113,7 +119,7 @@ private:
     std::span<const float> block;
     std::vector<PlayedSound> played;
     uint32_t jitterState = 0x9e3779b9u;
-    double loadSeconds = 0.0;
+    mutable double loadSeconds = 0.0;
     bool effectsOn = true;
     bool musicOn = true;
     bool logging = false;

@@ -41,13 +41,13 @@ void SceneContent::AddCheck(Check check) { CheckList().push_back(std::move(check
 
 const std::vector<SceneContent::Check>& SceneContent::Checks() { return CheckList(); }
 
-Result<std::shared_ptr<SceneContent>> SceneContent::Load(const std::string& file, bool checks)
+Result<std::shared_ptr<SceneContent>> SceneContent::Load(const std::string& file, bool checks, Validation validation)
 {
     Result<std::string> text = RegularFile::ReadAll(file, ContentLimits::kMaxFileBytes);
     if (!text) {
         return std::move(text).GetErrors();
     }
-    return Parse(file, *text, checks);
+    return Parse(file, *text, checks, validation);
 }
 
 Errors SceneContent::ReadMaterials()
@@ -90,7 +90,7 @@ Errors SceneContent::ReadMaterials()
 }
 
 Result<std::shared_ptr<SceneContent>> SceneContent::Parse(const std::string& displayName, const std::string& text,
-                                                          bool checks)
+                                                          bool checks, Validation validation)
 {
     auto content = std::make_shared<SceneContent>();
     content->fileName = displayName;
@@ -118,6 +118,9 @@ Result<std::shared_ptr<SceneContent>> SceneContent::Parse(const std::string& dis
     if (!sectionErrors.empty()) {
         return Capped(std::move(sectionErrors), displayName);
     }
+    if (validation == Validation::FirstBuild) {
+        return content;
+    }
     // A trial build in a scene of its own finds every fault that a real build would meet.
     Errors errors;
     Scene trial;
@@ -137,7 +140,7 @@ Result<void> SceneContent::Instantiate(Scene& scene) const
     SceneBuilder builder(scene, json, fileName, materials, errors, checks);
     builder.Run();
     if (!errors.empty()) {
-        return errors;
+        return Capped(std::move(errors), fileName);
     }
     return {};
 }

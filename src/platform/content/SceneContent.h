@@ -25,14 +25,23 @@ public:
     static void AddCheck(Check check);
     static const std::vector<Check>& Checks();
 
+    // How much of the checking Load does.
+    enum class Validation {
+        TrialBuild,  // builds the scene once in a scene of its own: every fault is found by Load
+        FirstBuild,  // only parses; the faults of the objects are found by the first Instantiate,
+                     // whose caller must then drop that scene unwoken
+    };
     // Reads, parses and test-builds the file; the errors name every fault found.
     // With `checks` false only the file's own consistency is checked, not the rules added by AddCheck
     // (for engine tests whose scenes are not games).
-    static Result<std::shared_ptr<SceneContent>> Load(const std::string& file, bool checks = true);
+    static Result<std::shared_ptr<SceneContent>> Load(const std::string& file, bool checks = true,
+                                                      Validation validation = Validation::TrialBuild);
     static Result<std::shared_ptr<SceneContent>> Parse(const std::string& displayName, const std::string& text,
-                                                       bool checks = true);
+                                                       bool checks = true,
+                                                       Validation validation = Validation::TrialBuild);
 
-    // Builds the scene's objects; call inside Scene::BeginBuild/EndBuild (Scene::Build does).
+    // Builds the scene's objects; call inside Scene::BeginBuild/EndBuild (Scene::Build does). The
+    // errors are the ones Load's trial build would have given.
     Result<void> Instantiate(Scene& scene) const;
 
     const nlohmann::json& Json() const { return json; }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <memory>
 
 #include "platform/core/FieldVisitor.h"
@@ -9,6 +10,16 @@ namespace bf {
 class Object;
 class Scene;
 class Transform;
+
+// A small dense number per concrete component type, handed out on first use: the scene keeps its
+// lists of active components by it, so finding them needs neither a type's name nor a cast.
+size_t NextComponentTypeSlot();
+template <class T>
+size_t ComponentTypeSlot()
+{
+    static const size_t slot = NextComponentTypeSlot();
+    return slot;
+}
 
 // Something attached to a scene object. Engine components (colliders, renderers, UI) and the game's
 // behaviours alike; a component's lifetime is its object's unless it is destroyed on its own.
@@ -21,6 +32,8 @@ public:
     Scene& GetScene() const;
 
     virtual const char* TypeName() const = 0;
+    // ComponentTypeSlot of the concrete type.
+    virtual size_t TypeSlot() const = 0;
     // A copy of the authored state for cloning; engine handles (bodies, agents) are not copied.
     virtual std::unique_ptr<Component> Clone() const = 0;
     virtual void Fields(FieldVisitor& visitor) {}
@@ -52,6 +65,7 @@ class ComponentOf : public Base {
 public:
     using Base::Base;  // a base that takes arguments (a core class given its variant) keeps its constructors
     const char* TypeName() const override { return Derived::kTypeName; }
+    size_t TypeSlot() const override { return ComponentTypeSlot<Derived>(); }
     std::unique_ptr<Component> Clone() const override
     {
         return std::make_unique<Derived>(static_cast<const Derived&>(*this));

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +37,8 @@ public:
     bool IsDestroyed() const;
 
     Scene& GetScene() const { return *scene; }
+    // Increases with each object the scene creates: the order of Scene::Objects().
+    uint64_t CreationOrder() const { return creationOrder; }
 
     template <class T>
     T* GetComponent() const
@@ -93,6 +96,7 @@ private:
 
     Scene* scene;
     std::vector<std::unique_ptr<Component>> components;
+    uint64_t creationOrder = 0;  // the scene's count at creation: the order of Scene::Objects()
     bool activeSelf = true;
     bool isTemplate = false;
     bool destroyQueued = false;

@@ -71,6 +71,7 @@ Object* Scene::CreateObject(std::string name, Object* parent)
 {
     objects.push_back(std::make_unique<Object>(*this, std::move(name)));
     Object* object = objects.back().get();
+    object->creationOrder = objectsCreated++;
     if (parent) {
         object->transform.SetParent(parent, false);
     }
@@ -81,6 +82,7 @@ Object* Scene::CloneHierarchy(const Object& original, Object* parent, std::vecto
 {
     objects.push_back(std::make_unique<Object>(*this, original.name));
     Object* copy = objects.back().get();
+    copy->creationOrder = objectsCreated++;
     copy->tag = original.tag;
     copy->layer = original.layer;
     copy->activeSelf = original.activeSelf;
@@ -444,6 +446,7 @@ void Scene::ActivateComponent(Component& c)
         return;
     }
     c.activated = true;
+    AddActive(c);
     if (auto* b = dynamic_cast<Behaviour*>(&c)) {
         if (!b->awoken) {
             b->awoken = true;
@@ -466,10 +469,38 @@ void Scene::DeactivateComponent(Component& c)
         return;
     }
     c.activated = false;
+    RemoveActive(c);
     c.OnDeactivate();
     for (auto& s : systems) {
         s->OnComponentDeactivated(*this, c);
     }
+}
+
+namespace {
+
+bool CreatedBefore(const Component* a, uint64_t order) { return a->GetObject().CreationOrder() < order; }
+bool CreatedAfter(uint64_t order, const Component* a) { return order < a->GetObject().CreationOrder(); }
+
+}  // namespace
+
+void Scene::AddActive(Component& c)
+{
+    const size_t slot = c.TypeSlot();
+    if (slot >= activeByType.size()) {
+        activeByType.resize(slot + 1);
+    }
+    auto& list = activeByType[slot];
+    // After the others of its object: the order its object's component list gives them.
+    list.insert(std::upper_bound(list.begin(), list.end(), c.owner->creationOrder, CreatedAfter), &c);
+}
+
+void Scene::RemoveActive(Component& c)
+{
+    auto& list = activeByType[c.TypeSlot()];
+    auto it = std::lower_bound(list.begin(), list.end(), c.owner->creationOrder, CreatedBefore);
+    it = std::find(it, list.end(), &c);
+    assert(it != list.end() && "an activated component is in its type's list");
+    list.erase(it);
 }
 
 void Scene::RefreshActivation(Object& root)
@@ -542,7 +573,7 @@ void Scene::AddSystem(std::unique_ptr<SceneSystem> system) { systems.push_back(s
 
 void Scene::LoadScene(int buildIndex) { pendingLoad = buildIndex; }
 
-bool Scene::Build(int buildIndex)
+bool Scene::Build(int buildIndex, const std::function<bool()>& beforeWake)
 {
     if (!builder) {
         Log::Error("no scene content to load");
@@ -550,7 +581,14 @@ bool Scene::Build(int buildIndex)
     }
     BeginBuild();
     startedSinceBuild = false;
-    const bool ok = builder(*this, buildIndex);
+    bool ok = builder(*this, buildIndex);
+    if (beforeWake) {
+        ok = ok && beforeWake();
+        if (!ok) {
+            --building;
+            return false;
+        }
+    }
     EndBuild();
     if (ok) {
         ++loadCount;

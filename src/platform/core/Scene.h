@@ -3,12 +3,14 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <vector>
 
 #include <glm/glm.hpp>
 
 #include "platform/core/Behaviour.h"
+#include "platform/core/ComponentRange.h"
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
 #include "platform/core/SceneSystem.h"
@@ -56,6 +58,16 @@ public:
     Object* FindByPath(std::string_view path) const;
     std::vector<Object*> Roots() const;
     const std::vector<std::unique_ptr<Object>>& Objects() const { return objects; }
+    // The components of exactly type T that take part in the scene (their object active in the
+    // hierarchy), in their objects' creation order: what a walk over Objects() calling GetComponent
+    // would meet, without the walk. Kept as components activate and deactivate.
+    template <class T>
+    ComponentRange<T> ActiveComponents() const
+    {
+        static_assert(std::is_final_v<T>, "the lists hold exact types: a type with subclasses would miss them");
+        const size_t slot = ComponentTypeSlot<T>();
+        return ComponentRange<T>(slot < activeByType.size() ? activeByType[slot] : kNoComponents);
+    }
 
     void RunFrame(float deltaSeconds);
 
@@ -64,8 +76,10 @@ public:
     void LoadScene(int buildIndex);
     using Builder = std::function<bool(Scene&, int buildIndex)>;
     void SetBuilder(Builder builder) { this->builder = std::move(builder); }
-    // Builds the scene of the build index now (used for the very first load).
-    bool Build(int buildIndex);
+    // Builds the scene of the build index now (used for the very first load). With `beforeWake`, which
+    // runs between the build and the wake-up and may refuse it, a build that fails or is refused is
+    // left unwoken: no hook runs in it.
+    bool Build(int buildIndex, const std::function<bool()>& beforeWake = nullptr);
     int LoadCount() const { return loadCount; }
     // False from a build until the next frame begins, the frame in which its behaviours start.
     bool HasStartedSinceBuild() const { return startedSinceBuild; }
@@ -133,10 +147,17 @@ private:
     void EraseTornDown();
     void ActivateComponent(Component& component);
     void DeactivateComponent(Component& component);
+    void AddActive(Component& component);
+    void RemoveActive(Component& component);
     Object* CloneHierarchy(const Object& original, Object* parent, std::vector<std::pair<Handle, Handle>>& map);
     void PerformLoad(int buildIndex);
 
+    static inline const std::vector<Component*> kNoComponents;
+
     std::vector<std::unique_ptr<Object>> objects;
+    uint64_t objectsCreated = 0;
+    // By ComponentTypeSlot, each sorted by its objects' creation order.
+    std::vector<std::vector<Component*>> activeByType;
     std::vector<Ref<Behaviour>> startQueue;
     std::vector<Ref<Behaviour>> updateList;
     std::vector<RoutineEntry> routines;

@@ -38,7 +38,11 @@ dtCrowdAgentParams ToDetour(const NavAgentParams& p)
     d.height = p.height;
     d.maxAcceleration = p.maxAcceleration;
     d.maxSpeed = p.maxSpeed;
-    d.collisionQueryRange = p.radius * 12.0f;
+    // Neighbours within 9 radii are avoided. Measured over 30 bot campaigns against 12 radii: the same
+    // share of battles won and the same battle lengths, for about five sixths of the crowd's time.
+    // 6 radii shortened the battles, the cheaper avoidance presets made them easier to win, and 8 or
+    // fewer let five soldiers hold the last level.
+    d.collisionQueryRange = p.radius * 9.0f;
     d.pathOptimizationRange = p.radius * 30.0f;
     d.separationWeight = p.separationWeight;
     d.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |

@@ -6,12 +6,7 @@ namespace bf {
 
 Camera* Camera::Main(const Scene& scene)
 {
-    for (const auto& o : scene.Objects()) {
-        if (auto* camera = o->GetComponent<Camera>(); camera && camera->IsActiveAndEnabled()) {
-            return camera;
-        }
-    }
-    return nullptr;
+    return scene.ActiveComponents<Camera>().FirstEnabled();
 }
 
 CameraParams Camera::Params() const

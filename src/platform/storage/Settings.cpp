@@ -138,6 +138,15 @@ Settings::Opened Settings::OpenFile(const std::string& file)
     if (code != SQLITE_ROW) {
         return fail(code, sqlite3_errmsg(db));
     }
+    // The pragma answers with the mode in effect: a file system that cannot keep the log leaves the
+    // old one, and with it SQLite's full syncs.
+    if (value == "wal") {
+        code = sqlite3_exec(db, (std::string("PRAGMA synchronous=") + kLogSynchronous).c_str(), nullptr, nullptr,
+                            nullptr);
+        if (code != SQLITE_OK) {
+            return fail(code, sqlite3_errmsg(db));
+        }
+    }
     code = Single(db, "SELECT count(*) FROM sqlite_master WHERE type IN ('trigger', 'view')", value);
     if (code != SQLITE_ROW) {
         return fail(code, sqlite3_errmsg(db));

@@ -36,7 +36,14 @@ public:
     // The one place the journal mode of the desktop and the tools is chosen (the moved-aside file
     // takes its side files along). A target whose file system asks for another sets it with
     // SetJournalMode: the browser's storage does (app/web/Storage.cpp).
-    static constexpr const char* kJournalMode = "DELETE";
+    // A commit appends to the write-ahead log instead of writing a journal and the file.
+    static constexpr const char* kJournalMode = "WAL";
+    // With the log in effect, NORMAL: the log is synced only when it is copied back into the file (a
+    // checkpoint), so a save costs no sync. A killed process loses nothing committed (what it wrote is
+    // in the operating system's hands) and never leaves a damaged file; only a power cut can take back
+    // the last commits before a checkpoint, and it damages nothing either. Other modes keep SQLite's
+    // FULL.
+    static constexpr const char* kLogSynchronous = "NORMAL";
 
     // The store every behaviour uses. Until Open is called it is an empty store in memory.
     static Settings& Instance();

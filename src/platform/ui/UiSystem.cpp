@@ -116,11 +116,7 @@ void UiSystem::Layout(Scene& scene, bool force)
 {
     // Parents come before their children in creation order, so one pass in order sees each parent's
     // fresh rectangle before its children are placed inside it.
-    for (const auto& o : scene.Objects()) {
-        auto* rect = o->GetComponent<UIRect>();
-        if (!rect || !o->ActiveInHierarchy()) {
-            continue;
-        }
+    for (UIRect* rect : scene.ActiveComponents<UIRect>()) {
         if (force || !rect->IsLaidOutFor(scene)) {
             LayoutOne(*rect, scene.screenSize);
         }
@@ -130,16 +126,16 @@ void UiSystem::Layout(Scene& scene, bool force)
 std::vector<Object*> UiSystem::DrawOrder(const Scene& scene)
 {
     std::vector<Object*> order;
-    for (const auto& o : scene.Objects()) {
-        const auto* canvas = o->GetComponent<Canvas>();
-        if (!canvas || canvas->mode != CanvasMode::ScreenOverlay || o->IsTemplate() || !o->ActiveInHierarchy()) {
+    for (Canvas* canvas : scene.ActiveComponents<Canvas>()) {
+        Object& o = canvas->GetObject();
+        if (canvas->mode != CanvasMode::ScreenOverlay || o.IsTemplate()) {
             continue;
         }
-        Object* parent = o->transform.GetParent();
+        Object* parent = o.transform.GetParent();
         if (parent && Canvas::Of(*parent)) {
             continue;  // drawn as part of the canvas above it
         }
-        AppendInDrawOrder(*o, &order);
+        AppendInDrawOrder(o, &order);
     }
     return order;
 }
@@ -153,7 +149,7 @@ Button* UiSystem::ButtonAt(const Scene& scene, glm::vec2 point)
         if (!button || !button->IsActiveAndEnabled() || !button->interactable) {
             continue;
         }
-        const auto* rect = o->GetComponent<UIRect>();
+        const auto* rect = button->GetObject().GetComponent<UIRect>();
         if (!rect) {
             continue;
         }

@@ -352,18 +352,26 @@ TEST_F(GlRendererTest, MeshesAreUploadedOnceReuploadedOnChangeAndEvicted)
     for (uint64_t i = 0; i <= GlRenderer::kEvictAfterFrames; ++i) {
         Draw(frame);
     }
-    const uint64_t uploads = renderer->LastStats().meshUploads;
+    // Meshes drawn once each are merged into one, which goes up again whenever what it holds changes:
+    // counted apart from the scene's own meshes.
+    const auto sceneUploads = [&] { return renderer->LastStats().meshUploads - renderer->LastStats().batchUploads; };
+    const uint64_t uploads = sceneUploads();
+    const uint64_t batches = renderer->LastStats().batchUploads;
     Draw(frame);
-    EXPECT_EQ(renderer->LastStats().meshUploads, uploads) << "unchanged meshes stay on the GPU";
+    EXPECT_EQ(sceneUploads(), uploads) << "unchanged meshes stay on the GPU";
+    EXPECT_EQ(renderer->LastStats().batchUploads, batches) << "and so does their merged mesh";
 
     box->vertices[0].y += 0.1f;
     box->MarkChanged();
     Draw(frame);
-    EXPECT_EQ(renderer->LastStats().meshUploads, uploads + 1);
+    EXPECT_EQ(sceneUploads(), uploads + 1);
 
-    // The same mesh drawn twice in one frame is one mesh on the GPU.
+    // The same mesh drawn twice in one frame is one mesh on the GPU. (Drawn for a while, so that the
+    // merged mesh of the meshes drawn once has settled and its old copy has gone.)
     frame.items.push_back(frame.items.back());
-    Draw(frame);
+    for (uint64_t i = 0; i <= GlRenderer::kEvictAfterFrames; ++i) {
+        Draw(frame);
+    }
     const size_t cached = renderer->LastStats().cachedMeshes;
     frame.items.pop_back();
     frame.items.pop_back();  // the box is gone from the scene
@@ -371,6 +379,37 @@ TEST_F(GlRendererTest, MeshesAreUploadedOnceReuploadedOnChangeAndEvicted)
         Draw(frame);
     }
     EXPECT_EQ(renderer->LastStats().cachedMeshes, cached - 1);
+}
+
+// Equal meshes built apart (one shape with the same parameters on many objects) share one copy on the
+// GPU and draw as instances of it; a mesh that then changes gets its own copy again.
+TEST_F(GlRendererTest, EqualMeshesBuiltApartShareOneCopy)
+{
+    const auto drawFor = [&](const std::vector<std::shared_ptr<Mesh>>& meshes) {
+        RenderFrame frame = OverheadFrame(0.4f);
+        for (size_t i = 0; i < meshes.size(); ++i) {
+            frame.items.push_back({meshes[i].get(), glm::translate(glm::mat4(1.0f), glm::vec3(float(i) - 1.5f, 0.5f, 0.0f)),
+                                   glm::vec4(0.8f, 0.3f, 0.2f, 1.0f)});
+        }
+        for (uint64_t i = 0; i <= GlRenderer::kEvictAfterFrames; ++i) {
+            Draw(frame);
+        }
+        return renderer->LastStats();
+    };
+    const std::shared_ptr<Mesh> one = Shape("box", {{"size", 1}});
+    const GlRenderer::Stats shared = drawFor({one, one, one, one});
+    std::vector<std::shared_ptr<Mesh>> apart;
+    for (int i = 0; i < 4; ++i) {
+        apart.push_back(Shape("box", {{"size", 1}}));
+    }
+    const GlRenderer::Stats built = drawFor(apart);
+    EXPECT_EQ(built.cachedMeshes, shared.cachedMeshes) << "four equal boxes are one mesh on the GPU";
+    EXPECT_EQ(built.drawCalls, shared.drawCalls) << "drawn as instances of it, as one mesh's four copies are";
+
+    apart[2]->vertices[0].y += 0.2f;
+    apart[2]->MarkChanged();
+    const GlRenderer::Stats changed = drawFor(apart);
+    EXPECT_GT(changed.cachedMeshes, built.cachedMeshes) << "the changed box has a copy of its own";
 }
 
 TEST_F(GlRendererTest, MalformedInputIsSkippedNotCrashed)

@@ -6,6 +6,10 @@
 #include <map>
 #include <random>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <sqlite3.h>
 
 #include "platform/log/Log.h"
@@ -93,6 +97,47 @@ TEST_F(SettingsTest, ValuesSurviveReopeningLikeANewProcess)
     EXPECT_TRUE(s.HasKey("CoinInHand"));
     EXPECT_EQ(s.GetInt("CoinInHand", 10), 0);
     EXPECT_EQ(s.GetInt("it's \"quoted\"; DROP TABLE settings;--"), 1);
+}
+
+// A process killed right after a save keeps it: the next start finds the value and a sound file, with
+// whatever the kill left of the log to recover from.
+TEST_F(SettingsTest, ASaveOutlivesAProcessKilledRightAfterIt)
+{
+    for (int saves : {1, 2000}) {
+        SCOPED_TRACE(saves);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            Settings& s = Settings::Instance();
+            if (!s.Open(dir.string())) {
+                _exit(3);
+            }
+            for (int i = 1; i <= saves; ++i) {
+                s.SetInt("CoinInHand", i);
+            }
+            raise(SIGKILL);
+            _exit(4);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child could not open the store";
+        Settings& s = Settings::Instance();
+        ASSERT_TRUE(s.Open(dir.string()));
+        EXPECT_FALSE(s.MovedAside().has_value());
+        EXPECT_EQ(s.GetInt("CoinInHand"), saves);
+        s.Close();
+        EXPECT_EQ(OnDisk(dir), (Values{{"CoinInHand", saves}}));
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((dir / Settings::kFileName).c_str(), &db), SQLITE_OK);
+        sqlite3_stmt* check = nullptr;
+        sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr);
+        ASSERT_EQ(sqlite3_step(check), SQLITE_ROW);
+        EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok");
+        sqlite3_finalize(check);
+        sqlite3_close(db);
+    }
 }
 
 // What a store that must copy its file out to last (the browser's) relies on: it hears of every set
