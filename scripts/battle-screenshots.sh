@@ -30,7 +30,7 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 export LIBGL_ALWAYS_SOFTWARE=1
 dt=0.0166667
-levels=(0 5 11)          # early, middle, last (indices)
+levels=(0 11 23)         # early, middle, last (indices)
 sizes=(540x960 360x640)
 
 python3 - "$root/content/scene.json" "$work/tough.json" <<'EOF'

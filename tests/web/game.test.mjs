@@ -52,10 +52,17 @@ describe('level 1 on a phone, by touch', () => {
         grid.push([phone.width * (i + 0.5) / 10, phone.height * (j + 0.5) / 20]);
       }
     }
-    const [player, enemy, top, bottom, ...rest] = await screenshotColors(page, [
-      ...islands, [phone.width - 3, 1], [phone.width - 3, phone.height - 3], ...grid]);
+    // Five points round each island's centre, so that the tutorial's hand passing over one of them
+    // (it starts its stroke on the player's island) cannot hide the island.
+    const around = ([x, y]) => [[x, y], [x - 12, y], [x + 12, y], [x, y - 12], [x, y + 12]];
+    const colours = await screenshotColors(page, [
+      ...around(islands[0]), ...around(islands[1]), [phone.width - 3, 1], [phone.width - 3, phone.height - 3], ...grid]);
+    const player = colours.slice(0, 5);
+    const enemy = colours.slice(5, 10);
+    const [top, bottom, ...rest] = colours.slice(10);
     const seen = JSON.stringify({ player, enemy, top, bottom });
-    assert.ok(isLand(player) && isLand(enemy), `both islands are drawn where the game says they are: ${seen}`);
+    const mostlyLand = (points) => points.filter(isLand).length >= 4;
+    assert.ok(mostlyLand(player) && mostlyLand(enemy), `both islands are drawn where the game says they are: ${seen}`);
     const water = rest.filter(isWater).length;
     const land = rest.filter(isLand).length;
     assert.ok(water >= rest.length * 0.4 && land >= rest.length * 0.1,
