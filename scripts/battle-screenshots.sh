@@ -16,19 +16,13 @@ bin="$root/build/bridgefront"
 out="$root/docs/screenshots/battle"
 mkdir -p "$out"
 work="$(mktemp -d)"
-xvfb_pid=""
+# shellcheck source=private-display.sh
+source "$root/scripts/private-display.sh"
 cleanup() {
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  stop_private_display
   rm -rf "$work"
 }
 trap cleanup EXIT
-if [ -z "${DISPLAY:-}" ]; then
-  Xvfb :94 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-  xvfb_pid=$!
-  export DISPLAY=:94
-  sleep 1
-fi
-export LIBGL_ALWAYS_SOFTWARE=1
 dt=0.0166667
 levels=(0 11 23)         # early, middle, last (indices)
 sizes=(540x960 360x640)

@@ -7,16 +7,9 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 out="$root/docs/screenshots"
 mkdir -p "$out"
 
-xvfb_pid=""
-cleanup() { [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true; }
-trap cleanup EXIT
-if [ -z "${DISPLAY:-}" ]; then
-  Xvfb :93 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-  xvfb_pid=$!
-  export DISPLAY=:93
-  sleep 1
-fi
-export LIBGL_ALWAYS_SOFTWARE=1
+# shellcheck source=private-display.sh
+source "$root/scripts/private-display.sh"
+trap stop_private_display EXIT
 
 shot() {  # name frames [flags...]
   local name=$1 frames=$2
