@@ -31,6 +31,14 @@ describe('level 1 on a phone, by touch', () => {
     site = await serveSite();
     browser = await launchBrowser();
     page = await openPage(browser, { viewport: phone });
+    // A phone's vibration motor, as the page sees it: every pattern the game asks for is kept.
+    await page.evaluateOnNewDocument(() => {
+      window.vibrations = [];
+      Object.defineProperty(Navigator.prototype, 'vibrate', {
+        configurable: true,
+        value: (pattern) => { window.vibrations.push([].concat(pattern)); return true; },
+      });
+    });
     await page.goto(site.url, { waitUntil: 'load' });
     await waitForFirstFrame(page);
   });
@@ -84,17 +92,24 @@ describe('level 1 on a phone, by touch', () => {
     const calls = await page.evaluate(() => bridgefront.analytics.map((a) => `${a.sdk} ${a.call} ${a.level}`));
     assert.ok(calls.indexOf('publisher LevelStart 0') >= 0, JSON.stringify(calls));
     assert.ok(calls.indexOf('publisher LevelComplete 1') > calls.indexOf('publisher LevelStart 0'), JSON.stringify(calls));
+    // The win's double buzz reaches the phone's motor.
+    await page.waitForFunction(() => window.vibrations.some((p) => p.join(',') === '60,90,60'), { timeout: 10000 });
     assert.deepEqual(page.problems, []);
   });
 
   it('after a reload shows the next level with the coins kept', async () => {
     // The coins of the dead enemies fly to the counter and are stored as they land.
-    let coins = -1;
-    await waitForState(page, (s) => {
-      const settled = s.coins === coins;
-      coins = s.coins;
-      return settled;
-    }, { what: 'the coins landing' });
+    // Settled: the counter stands still for a whole second of frames (a burst of coins lands with
+    // gaps between its coins, so two readings in a row can agree while others still fly).
+    let coins = (await gameState(page)).coins;
+    for (let tries = 0; tries < 60; ++tries) {
+      await waitFrames(page, 60);
+      const now = (await gameState(page)).coins;
+      if (now === coins) {
+        break;
+      }
+      coins = now;
+    }
     await page.waitForFunction(() => { const s = bridgefront.storage; return s.kept && !s.busy && !s.again; });
     const beforeReload = await gameState(page);
     assert.ok(beforeReload.coins > 10, `the enemies' coins: ${beforeReload.coins}`);

@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include "platform/input/Haptics.h"
 #include "platform/sdk/SdkRecorder.h"
 
 namespace bf {
@@ -25,6 +26,13 @@ EM_JS(void, PagePublishAnalytics, (const char* line), {
     globalThis.bridgefront.analytics.push(JSON.parse(text));
 });
 
+EM_JS(int, PageCanVibrate, (), { return typeof navigator.vibrate === 'function' ? 1 : 0; });
+
+EM_JS(void, PageVibrate, (const int32_t* pattern, int count), {
+    const ms = Array.from(HEAP32.subarray(pattern >> 2, (pattern >> 2) + count));
+    navigator.vibrate(ms);
+});
+
 size_t published = 0;
 
 }  // namespace
@@ -40,6 +48,15 @@ void Page::ShowMessage(const std::string& line) { PageShowMessage(line.c_str());
 void Page::SetMark(const char* name, const std::string& value) { PageSetMark(name, value.c_str()); }
 
 void Page::SetTimeMark(const char* name) { PageSetTimeMark(name); }
+
+void Page::ConnectVibration()
+{
+    if (!PageCanVibrate()) {
+        Haptics::SetOutput({});
+        return;
+    }
+    Haptics::SetOutput([](std::span<const int32_t> pattern) { PageVibrate(pattern.data(), int(pattern.size())); });
+}
 
 int Page::PublishAnalytics()
 {

@@ -19,6 +19,9 @@ public:
     // Hands the analytics records made since the last call to the page: one console line each, and
     // the parsed record appended to bridgefront.analytics for tests to read. Returns how many.
     static int PublishAnalytics();
+    // Gives the game the device's vibration motor through navigator.vibrate, where the browser has
+    // it (phones); elsewhere the game has none and its Vibration row stays hidden.
+    static void ConnectVibration();
 };
 
 }  // namespace bf

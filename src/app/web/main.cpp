@@ -32,6 +32,7 @@ int main()
         Page::ShowMessage(FirstLine(fault.str()));
         return *exit;
     }
+    Page::ConnectVibration();
     if (options.benchRender) {
         // The benchmark plays a level of its own: the player's stored progress stays out of it.
         options.dataDir = "/bridgefront-benchmark";
