@@ -24,23 +24,6 @@ constexpr int kStrokeFrames = 120;
 
 glm::vec2 ScreenOf(const Scene& scene, glm::vec3 world) { return glm::vec2(DrawnView::WorldToScreenPoint(scene, world)); }
 
-glm::vec3 Along(const std::vector<glm::vec3>& way, float fraction)
-{
-    float total = 0.0f;
-    for (size_t i = 0; i + 1 < way.size(); ++i) {
-        total += glm::distance(way[i], way[i + 1]);
-    }
-    float left = total * fraction;
-    for (size_t i = 0; i + 1 < way.size(); ++i) {
-        const float length = glm::distance(way[i], way[i + 1]);
-        if (left <= length && length > 0.0f) {
-            return glm::mix(way[i], way[i + 1], left / length);
-        }
-        left -= length;
-    }
-    return way.back();
-}
-
 double Milliseconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 void MarchStartFrame(benchmark::State& state)
@@ -77,7 +60,7 @@ void MarchStartFrame(benchmark::State& state)
         scene.input.Feed({PointerAction::Down, ScreenOf(scene, way.front())});
         session.Step(kDt);
         for (int k = 1; k < kStrokeFrames; ++k) {
-            scene.input.Feed({PointerAction::Move, ScreenOf(scene, Along(way, float(k) / kStrokeFrames))});
+            scene.input.Feed({PointerAction::Move, ScreenOf(scene, PointAlong(way, float(k) / kStrokeFrames))});
             const auto start = std::chrono::steady_clock::now();
             session.Step(kDt);
             if (k == kStrokeFrames - 1) {

@@ -473,4 +473,21 @@ StrokePlanner::Preference StrokePlanner::PreferenceForAttempt(int32_t attempt)
     return kOrder[size_t(((std::max(attempt, 1) - 1) % count + count) % count)];
 }
 
+glm::vec3 PointAlong(const std::vector<glm::vec3>& way, float fraction)
+{
+    float total = 0.0f;
+    for (size_t i = 0; i + 1 < way.size(); ++i) {
+        total += glm::distance(way[i], way[i + 1]);
+    }
+    float left = total * fraction;
+    for (size_t i = 0; i + 1 < way.size(); ++i) {
+        const float length = glm::distance(way[i], way[i + 1]);
+        if (left <= length && length > 0.0f) {
+            return glm::mix(way[i], way[i + 1], left / length);
+        }
+        left -= length;
+    }
+    return way.back();
+}
+
 }  // namespace bf

@@ -85,4 +85,8 @@ private:
     float budget = 0.0f;
 };
 
+// The point `fraction` (0 to 1) of a way's length along it: where a finger that follows the way at
+// an even pace is. The way must not be empty.
+glm::vec3 PointAlong(const std::vector<glm::vec3>& way, float fraction);
+
 }  // namespace bf

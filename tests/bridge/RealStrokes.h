@@ -31,22 +31,7 @@ inline std::vector<glm::vec3> PlannedWay(SceneTestContext& ctx)
 }
 
 // The point `fraction` of the way's length along it.
-inline glm::vec3 Along(const std::vector<glm::vec3>& way, float fraction)
-{
-    float total = 0.0f;
-    for (size_t i = 0; i + 1 < way.size(); ++i) {
-        total += glm::distance(way[i], way[i + 1]);
-    }
-    float left = total * fraction;
-    for (size_t i = 0; i + 1 < way.size(); ++i) {
-        const float length = glm::distance(way[i], way[i + 1]);
-        if (left <= length && length > 0.0f) {
-            return glm::mix(way[i], way[i + 1], left / length);
-        }
-        left -= length;
-    }
-    return way.back();
-}
+inline glm::vec3 Along(const std::vector<glm::vec3>& way, float fraction) { return PointAlong(way, fraction); }
 
 // A finger that goes down on the way's start, moves along it at an even pace, where the screen shows
 // it at each moment, and lets go at its end `frames` frames after the press. Returns the points laid
