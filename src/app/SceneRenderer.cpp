@@ -166,7 +166,8 @@ const RenderFrame& SceneRenderer::Describe(const Scene& scene, float frameSecond
         }
         // Overlay UI is drawn after this pass, in the canvas's own order.
     }
-    for (const Object* ui : UiSystem::DrawOrder(scene)) {
+    UiSystem::DrawOrder(scene, &uiOrder);
+    for (const Object* ui : uiOrder) {
         const Object& o = *ui;
         const auto* image = o.GetComponent<Image>();
         const auto* text = o.GetComponent<Text>();

@@ -6,6 +6,7 @@
 
 namespace bf {
 
+class Object;
 class Scene;
 
 // Walks the scene and describes what a camera sees this frame: lit meshes, particles of the active
@@ -21,6 +22,7 @@ private:
     RenderFrame frame;  // kept, so that a steady frame reuses its lists
     ParticleSimulator particles;
     std::vector<ParticleEmitter> emitters;
+    std::vector<Object*> uiOrder;  // the overlay's draw order, refilled each frame
 };
 
 }  // namespace bf

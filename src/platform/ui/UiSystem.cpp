@@ -1,6 +1,7 @@
 #include "platform/ui/UiSystem.h"
 
 #include <algorithm>
+#include <deque>
 
 #include "platform/core/Scene.h"
 #include "platform/log/Log.h"
@@ -31,13 +32,20 @@ glm::vec4 ParentRect(const Object& object, glm::vec2 screen, glm::vec4 safe)
     return safe;
 }
 
-void AppendInDrawOrder(Object& object, std::vector<Object*>* out)
+// Siblings are sorted in one scratch list per depth, kept between frames (a deque, so that a deeper
+// level added mid-walk leaves the shallower lists in place): a steady frame allocates nothing.
+void AppendInDrawOrder(Object& object, std::vector<Object*>* out, std::deque<std::vector<Object*>>* scratch,
+                       size_t depth)
 {
     if (!object.ActiveSelf()) {
         return;
     }
     out->push_back(&object);
-    std::vector<Object*> children;
+    if (scratch->size() <= depth) {
+        scratch->emplace_back();
+    }
+    std::vector<Object*>& children = (*scratch)[depth];
+    children.clear();
     for (const Ref<Object>& child : object.transform.Children()) {
         if (Object* c = child.Get()) {
             children.push_back(c);
@@ -49,8 +57,8 @@ void AppendInDrawOrder(Object& object, std::vector<Object*>* out)
     };
     std::stable_sort(children.begin(), children.end(),
                      [&](Object* a, Object* b) { return orderOf(a) < orderOf(b); });
-    for (Object* c : children) {
-        AppendInDrawOrder(*c, out);
+    for (size_t i = 0; i < children.size(); ++i) {
+        AppendInDrawOrder(*children[i], out, scratch, depth + 1);
     }
 }
 
@@ -126,6 +134,14 @@ void UiSystem::Layout(Scene& scene, bool force)
 std::vector<Object*> UiSystem::DrawOrder(const Scene& scene)
 {
     std::vector<Object*> order;
+    DrawOrder(scene, &order);
+    return order;
+}
+
+void UiSystem::DrawOrder(const Scene& scene, std::vector<Object*>* order)
+{
+    static std::deque<std::vector<Object*>> scratch;
+    order->clear();
     for (Canvas* canvas : scene.ActiveComponents<Canvas>()) {
         Object& o = canvas->GetObject();
         if (canvas->mode != CanvasMode::ScreenOverlay || o.IsTemplate()) {
@@ -135,9 +151,8 @@ std::vector<Object*> UiSystem::DrawOrder(const Scene& scene)
         if (parent && Canvas::Of(*parent)) {
             continue;  // drawn as part of the canvas above it
         }
-        AppendInDrawOrder(o, &order);
+        AppendInDrawOrder(o, order, &scratch, 0);
     }
-    return order;
 }
 
 Button* UiSystem::ButtonAt(const Scene& scene, glm::vec2 point)

@@ -24,6 +24,8 @@ public:
     // before its children, siblings by sorting order: the order in which they are drawn, later over
     // earlier.
     static std::vector<Object*> DrawOrder(const Scene& scene);
+    // The same into a list the caller keeps, so that a frame that draws it allocates nothing.
+    static void DrawOrder(const Scene& scene, std::vector<Object*>* order);
     static void Layout(Scene& scene, bool force);
     static void LayoutOne(UIRect& rect, glm::vec2 screenSize);
     // The screen less its safe-area insets: x, y of the bottom-left corner, then width and height.
