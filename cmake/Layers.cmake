@@ -180,6 +180,10 @@ function(bf_add_layer_libraries)
         endif()
       endforeach()
     endif()
+    if(folder STREQUAL "app")
+      bf_add_app_libraries("${sources}")
+      continue()
+    endif()
     if(folder IN_LIST BF_GAME_FOLDERS)
       add_library(${lib} OBJECT ${sources})
     elseif(sources)
@@ -192,10 +196,6 @@ function(bf_add_layer_libraries)
     bf_dependency_libraries("${folder}" libs)
     if(sources)
       target_include_directories(${lib} PRIVATE "${dir}")
-      if(folder STREQUAL "app")
-        # The target's own headers (GlApi.h), found by bare name from anywhere the app is seen.
-        target_include_directories(${lib} PUBLIC "${CMAKE_SOURCE_DIR}/src/app/${BF_APP_TARGET_FOLDER}")
-      endif()
       if(folder IN_LIST BF_GAME_FOLDERS)
         target_link_libraries(${lib} PRIVATE ${libs})
       else()
@@ -216,6 +216,56 @@ function(bf_add_layer_libraries)
     bf_library_name("${folder}" lib)
     target_link_libraries(bf_game PUBLIC ${lib})
   endforeach()
+endfunction()
+
+# The app's sources that need no window: the command line, the headless runs, the audio dump and the
+# sounds' renderer, and the code that reaches the window's runs (app/WindowModule.h). The rest (the
+# window, GL, the renderer, the audio device, the render benchmark) needs SDL and GL.
+set(BF_APP_HEADLESS_SOURCES
+  "(App|HeadlessRuns|AudioDump|RenderSounds|StartupQuery)\\.cpp" "${BF_APP_TARGET_FOLDER}/WindowModuleLoader\\.cpp")
+
+# The app as two libraries: bf_app, the program without a window, which links neither SDL nor GL, and
+# bf_app_window. On the desktop bf_app_window is an object library, built into the module
+# bridgefront-window.so that the program opens only when a window is wanted (so a headless run loads
+# none of SDL's fifty-odd libraries), and linked as it is into the window suite. The browser, which
+# opens no modules, links it into the program.
+function(bf_add_app_libraries sources)
+  list(JOIN BF_APP_HEADLESS_SOURCES "|" headless_names)
+  set(headless "${sources}")
+  list(FILTER headless INCLUDE REGEX ".*/src/app/(${headless_names})$")
+  set(window "${sources}")
+  list(FILTER window EXCLUDE REGEX ".*/src/app/(${headless_names})$")
+  bf_closure(app allowed)
+  bf_include_dir(bf_app "${allowed}" dir)
+  bf_dependency_libraries(app libs)
+  set(headless_libs "${libs}")
+  list(REMOVE_ITEM headless_libs bf::sdl2 bf::gl)
+
+  add_library(bf_app STATIC ${headless})
+  target_include_directories(bf_app PRIVATE "${dir}")
+  target_link_libraries(bf_app PUBLIC ${headless_libs})
+
+  if(EMSCRIPTEN)
+    add_library(bf_app_window STATIC ${window})
+    # Each calls into the other: the program's window runs, the window's use of the audio dump.
+    target_link_libraries(bf_app PUBLIC bf_app_window)
+  else()
+    add_library(bf_app_window OBJECT ${window})
+    set_target_properties(bf_app_window PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  endif()
+  target_include_directories(bf_app_window PRIVATE "${dir}")
+  # The target's own headers (GlApi.h), found by bare name from anywhere the window code is seen.
+  target_include_directories(bf_app_window PUBLIC "${CMAKE_SOURCE_DIR}/src/app/${BF_APP_TARGET_FOLDER}")
+  target_link_libraries(bf_app_window PUBLIC bf_app ${libs})
+
+  if(NOT EMSCRIPTEN)
+    # Only the module's own code is in it; what it uses of the game and the engine it finds in the
+    # program that opens it, which links those libraries whole and exports them (see CMakeLists.txt).
+    add_library(bf_window_module MODULE $<TARGET_OBJECTS:bf_app_window>)
+    target_link_libraries(bf_window_module PRIVATE bf::sdl2 bf::gl)
+    set_target_properties(bf_window_module PROPERTIES OUTPUT_NAME bridgefront-window PREFIX "" SUFFIX ".so"
+      LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")
+  endif()
 endfunction()
 
 # An include directory for code outside src/ (tests, benchmarks) that may see the given folders.

@@ -7,10 +7,9 @@
 #include <CLI/CLI.hpp>
 
 #include "app/AppOptions.h"
-#include "app/BenchRender.h"
 #include "app/HeadlessRuns.h"
 #include "app/RenderSounds.h"
-#include "app/WindowedRun.h"
+#include "app/WindowModule.h"
 #include "flow/GameComponents.h"
 #include "platform/content/SceneContent.h"
 #include "platform/content/SceneSetup.h"
@@ -120,12 +119,12 @@ int RunApp(const AppOptions& options)
         return RunRenderSounds(options);
     }
     if (options.benchRender) {
-        return RunBenchRender(options);
+        return RunWithWindow(WindowRun::BenchRender, options);
     }
     if (options.headless || !options.replay.empty()) {
         return RunHeadlessPlay(options);
     }
-    return RunWindowed(options);
+    return RunWithWindow(WindowRun::Game, options);
 }
 
 int RunApp(int argc, char** argv)

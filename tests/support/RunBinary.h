@@ -11,10 +11,10 @@ struct RunResult {
     std::string output;  // standard output and standard error together
 };
 
-// Runs the game's own binary with these arguments, as a person would from a shell.
-inline RunResult RunBinary(const std::string& args)
+// Runs a shell command line, its standard error joined to its output.
+inline RunResult RunCommand(const std::string& commandLine)
 {
-    const std::string command = std::string(BF_BINARY) + " " + args + " 2>&1";
+    const std::string command = commandLine + " 2>&1";
     RunResult result;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) {
@@ -28,5 +28,8 @@ inline RunResult RunBinary(const std::string& args)
     result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     return result;
 }
+
+// Runs the game's own binary with these arguments, as a person would from a shell.
+inline RunResult RunBinary(const std::string& args) { return RunCommand(std::string(BF_BINARY) + " " + args); }
 
 }  // namespace bf
