@@ -53,6 +53,8 @@ SessionOptions SessionFrom(const AppOptions& options)
     s.seed = options.seed.value_or(uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));
     s.level = options.level;
     s.screenSize = {float(options.width), float(options.height)};
+    // Without a dump nothing hears a headless run.
+    s.audioHeard = !options.audioDump.empty();
     return s;
 }
 
@@ -216,6 +218,7 @@ int RunReplay(const AppOptions& options)
     s.seed = replay->seed;
     s.level = replay->level;
     s.screenSize = replay->screen;
+    s.audioHeard = !options.audioDump.empty();
     GameSession session;
     if (!StartSession(session, s)) {
         return kExitBadInput;

@@ -83,6 +83,7 @@ Result<void> GameSession::Start(const SessionOptions& opts)
     scene->screenSize = options.screenSize;
     InstallSceneSystems(*scene);
     AudioSystem::Of(*scene)->LoadSounds(content->Sounds());
+    AudioSystem::Of(*scene)->SetHeard(options.audioHeard);
     const auto level = options.level;
     std::shared_ptr<SceneContent> shown = content;
     auto faults = std::make_shared<Errors>();

@@ -107,7 +107,7 @@ VoiceId AudioSystem::PlayPanned(std::string_view name, float pan, const SoundCue
     rate = std::clamp(rate, Mixer::kMinRate, Mixer::kMaxRate);
     const float delay = std::clamp(cue.delaySeconds, 0.0f, PlayOptions::kMaxDelaySeconds);
     const int64_t start = mixer.RenderedSamples() + int64_t(std::llround(double(delay) * kAudioSampleRateHz));
-    if (!effectsOn || scene.IsPaused()) {
+    if (!effectsOn || scene.IsPaused() || !heard) {
         Note(name, start, pan, rate, cue.gain, false);
         return {};
     }
@@ -165,7 +165,7 @@ void AudioSystem::StartMusic(std::string_view name)
     }
     StopMusic();
     const Loaded* loop = Find(name);
-    if (!loop || !loop->isMusic) {
+    if (!loop || !loop->isMusic || !heard) {
         return;
     }
     PlayOptions options;
@@ -216,6 +216,9 @@ float AudioSystem::PanOfScreen(glm::vec2 screen) const
 
 void AudioSystem::EndFrame(Scene& s)
 {
+    if (!heard) {
+        return;
+    }
     mixer.SetPaused(s.IsPaused());
     block = mixer.MixFrame(s.IsPaused() ? 0.0f : s.time.deltaTime);
 }

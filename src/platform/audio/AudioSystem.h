@@ -81,6 +81,13 @@ public:
     std::span<const float> FrameBlock() const { return block; }
     int64_t RenderedSamples() const { return mixer.RenderedSamples(); }
 
+    // Whether anything takes the mixed blocks: a device, a dump file, a test that reads the mixer.
+    // Unheard, nothing is rendered or mixed (a headless run has no ears): sounds and music are asked
+    // for as ever and come to nothing, FrameBlock stays empty and the mixer's clock stands still.
+    // Set before the first sound is asked for; on by default.
+    void SetHeard(bool on) { heard = on; }
+    bool IsHeard() const { return heard; }
+
     // The log of played sounds, off until asked for (an hour's play would fill it).
     void SetLogging(bool on) { logging = on; }
     const std::vector<PlayedSound>& Played() const { return played; }
@@ -123,6 +130,7 @@ private:
     bool effectsOn = true;
     bool musicOn = true;
     bool logging = false;
+    bool heard = true;
 };
 
 }  // namespace bf
