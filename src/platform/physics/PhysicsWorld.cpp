@@ -20,6 +20,21 @@ constexpr float kRayLength = 1e5f;
 // Bullet keeps contact points a little before touching; a pair counts as touching only from here.
 constexpr float kTouchToleranceMeters = 1e-3f;
 constexpr float kDefaultGravity = -9.81f;
+// Bullet keeps pools of contact manifolds and pair algorithms, allocated whole when the world is made
+// (4096 of each by default, 3.6 MiB of manifolds alone) and reaching for the heap once a pool is used
+// up. A level of the campaign has a median of about 570 manifolds at once (one per pair of touching
+// boxes): a pool of 1024 serves most of the game, the battles' heavier moments take the rest from
+// the heap and give it back.
+constexpr int kManifoldPoolSize = 1024;
+constexpr int kAlgorithmPoolSize = 1024;
+
+btDefaultCollisionConstructionInfo PoolSizes()
+{
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = kManifoldPoolSize;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = kAlgorithmPoolSize;
+    return info;
+}
 
 btVector3 ToBt(const glm::vec3& v) { return btVector3(v.x, v.y, v.z); }
 glm::vec3 ToGlm(const btVector3& v) { return glm::vec3(float(v.x()), float(v.y()), float(v.z())); }
@@ -156,7 +171,7 @@ struct PairKey {
 struct PhysicsWorld::Impl {
     // Declared before the world, which points at them, so that they outlive it.
     PairFilter pairFilter;
-    btDefaultCollisionConfiguration configuration;
+    btDefaultCollisionConfiguration configuration{PoolSizes()};
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
