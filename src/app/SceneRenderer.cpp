@@ -89,9 +89,9 @@ const RenderFrame& SceneRenderer::Describe(const Scene& scene, float frameSecond
     for (const Renderer* renderer : scene.ActiveComponents<Renderer>()) {
         const Object& o = renderer->GetObject();
         const auto* filter = o.GetComponent<MeshFilter>();
-        if (filter && renderer->enabled && filter->sharedMesh && !filter->sharedMesh->triangles.empty()) {
+        if (filter && renderer->enabled && filter->SharedMesh() && !filter->SharedMesh()->triangles.empty()) {
             DrawItem item;
-            item.mesh = filter->sharedMesh.get();
+            item.mesh = filter->SharedMesh().get();
             item.model = o.transform.LocalToWorld();
             if (renderer->material) {
                 item.color = renderer->material->color;

@@ -48,7 +48,7 @@ bool HasMesh(const Object* o)
     }
     const MeshFilter* filter = o->GetComponent<MeshFilter>();
     const Renderer* renderer = o->GetComponent<Renderer>();
-    return filter && renderer && renderer->enabled && filter->sharedMesh && !filter->sharedMesh->triangles.empty();
+    return filter && renderer && renderer->enabled && filter->SharedMesh() && !filter->SharedMesh()->triangles.empty();
 }
 
 }  // namespace
@@ -207,7 +207,7 @@ Object* DrawingFeedback::BreakOff(Object& wreck, const Ref<Object>& point, const
         copy->transform.SetRotation(part->transform.GetRotation());
         copy->transform.localScale = part->transform.GetLossyScale();
         const Renderer* source = part->GetComponent<Renderer>();
-        copy->AddComponent<MeshFilter>()->sharedMesh = part->GetComponent<MeshFilter>()->sharedMesh;
+        copy->AddComponent<MeshFilter>()->SetSharedMesh(part->GetComponent<MeshFilter>()->SharedMesh());
         Renderer* renderer = copy->AddComponent<Renderer>();
         renderer->material = source->material;
         renderer->castsShadow = source->castsShadow;

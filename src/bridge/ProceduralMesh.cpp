@@ -33,7 +33,7 @@ void ProceduralMesh::Awake()
 {
     MeshFilter* filter = GetObject().GetComponent<MeshFilter>();
     filter->GetMesh();  // makes the instance this object's own
-    mesh = filter->sharedMesh;
+    mesh = filter->SharedMesh();
 }
 
 std::unique_ptr<Component> ProceduralMesh::Clone() const

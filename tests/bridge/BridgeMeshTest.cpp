@@ -21,7 +21,7 @@ constexpr float kDepth = 0.5f;
 
 glm::vec3 Down(glm::vec3 p) { return p - glm::vec3(0.0f, kDepth, 0.0f); }
 
-const Mesh& MeshData(const Ref<Object>& object) { return *object->GetComponent<MeshFilter>()->sharedMesh; }
+const Mesh& MeshData(const Ref<Object>& object) { return *object->GetComponent<MeshFilter>()->SharedMesh(); }
 const std::shared_ptr<Material>& MaterialOf(const Ref<Object>& object)
 {
     return object->GetComponent<Renderer>()->material;

@@ -1,5 +1,7 @@
 #include "platform/content/SceneSetup.h"
 
+#include <cassert>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/anim/AnimationSystem.h"
@@ -60,18 +62,22 @@ Result<void> LoadShape(Component& component, const nlohmann::json& entry)
     params.erase("shape");
     if (filter.shape.empty()) {
         // No shape: an empty mesh that code fills (meshes built while playing).
-        filter.sharedMesh = std::make_shared<Mesh>();
+        filter.SetSharedMesh(std::make_shared<Mesh>());
         if (!params.empty()) {
             return Error{"", "", "shape parameters need a \"shape\""};
         }
         return {};
     }
-    auto mesh = ShapeRegistry::Make(filter.shape, params);
-    if (!mesh) {
+    // Checked now, made when first wanted: the check reports what making it would.
+    if (Result<void> checked = ShapeRegistry::Check(filter.shape, params); !checked) {
         // Said as one message at the component's path: shape "cylinder": radius: expected ...
-        return Error{"", "", "shape \"" + filter.shape + "\": " + mesh.GetErrors().front().ToString()};
+        return Error{"", "", "shape \"" + filter.shape + "\": " + checked.GetErrors().front().ToString()};
     }
-    filter.sharedMesh = std::move(mesh).Value();
+    filter.SetMeshSource(std::make_shared<MeshSource>([shape = filter.shape, params = std::move(params)] {
+        Result<std::shared_ptr<Mesh>> mesh = ShapeRegistry::Make(shape, params);
+        assert(mesh && "a shape that passed its check is made");
+        return mesh ? std::move(mesh).Value() : std::make_shared<Mesh>();
+    }));
     return {};
 }
 

@@ -36,7 +36,11 @@ std::vector<std::string> ShapeRegistry::Names()
     return names;
 }
 
-Result<std::shared_ptr<Mesh>> ShapeRegistry::Make(const std::string& name, const nlohmann::json& params)
+namespace {
+
+// Runs the shape's builder into b; the tint and offset come back for Build.
+Result<void> RunBuilder(const std::string& name, const nlohmann::json& params, MeshBuilder& b, glm::vec4& tint,
+                        glm::vec3& offset)
 {
     if (!params.is_null() && !params.is_object()) {
         return Error{"", "", "expected an object of shape parameters"};
@@ -46,20 +50,40 @@ Result<std::shared_ptr<Mesh>> ShapeRegistry::Make(const std::string& name, const
             continue;
         }
         ShapeParams p(params);
-        const glm::vec4 tint = p.Color("color", glm::vec4(1.0f));
-        const glm::vec3 offset = p.Vector("offset", glm::vec3(0.0f));
-        MeshBuilder b;
+        tint = p.Color("color", glm::vec4(1.0f));
+        offset = p.Vector("offset", glm::vec3(0.0f));
         build(b, p);
         p.RejectUnknown();
         if (!p.Ok()) {
             return p.Fault();
         }
-        if (b.triangles.empty()) {
+        if (b.TriangleCount() == 0) {
             return Error{"", "", "the parameters give an empty mesh"};
         }
-        return b.Build(tint, offset, false);
+        return {};
     }
     return Error{"", "", "unknown shape \"" + name + "\""};
+}
+
+}  // namespace
+
+Result<std::shared_ptr<Mesh>> ShapeRegistry::Make(const std::string& name, const nlohmann::json& params)
+{
+    MeshBuilder b;
+    glm::vec4 tint;
+    glm::vec3 offset;
+    if (Result<void> ran = RunBuilder(name, params, b, tint, offset); !ran) {
+        return ran.GetErrors();
+    }
+    return b.Build(tint, offset, false);
+}
+
+Result<void> ShapeRegistry::Check(const std::string& name, const nlohmann::json& params)
+{
+    MeshBuilder b = MeshBuilder::CountingOnly();
+    glm::vec4 tint;
+    glm::vec3 offset;
+    return RunBuilder(name, params, b, tint, offset);
 }
 
 }  // namespace bf

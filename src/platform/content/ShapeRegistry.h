@@ -35,6 +35,8 @@ public:
     // parameter's name as the error's path and what is wrong with it, so that a content loader can
     // put its own JSON path in front.
     static Result<std::shared_ptr<Mesh>> Make(const std::string& name, const nlohmann::json& params);
+    // The faults Make would report, found without making the mesh.
+    static Result<void> Check(const std::string& name, const nlohmann::json& params);
 };
 
 }  // namespace bf

@@ -17,6 +17,10 @@ void MeshBuilder::Tri(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec4 color)
     if (len < 1e-12f) {
         return;  // degenerate slivers add nothing visible and would carry a NaN normal
     }
+    if (countOnly) {
+        ++countedTriangles;
+        return;
+    }
     const glm::vec3 unit = n / len;
     const int base = static_cast<int>(vertices.size());
     for (const glm::vec3& p : {a, b, c}) {
@@ -52,6 +56,10 @@ void MeshBuilder::QuadTwoSided(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 
 int MeshBuilder::Vertex(glm::vec3 p, glm::vec3 n, glm::vec4 color)
 {
     vertices.push_back(p);
+    if (countOnly) {
+        // The positions alone: a smooth triangle is counted when it is no sliver.
+        return static_cast<int>(vertices.size()) - 1;
+    }
     normals.push_back(n);
     colors.push_back(color);
     return static_cast<int>(vertices.size()) - 1;
@@ -59,11 +67,15 @@ int MeshBuilder::Vertex(glm::vec3 p, glm::vec3 n, glm::vec4 color)
 
 void MeshBuilder::SmoothTri(int a, int b, int c)
 {
-    const glm::vec3 outward = normals[a] + normals[b] + normals[c];
     const glm::vec3 face = glm::cross(vertices[b] - vertices[a], vertices[c] - vertices[a]);
     if (glm::dot(face, face) < 1e-16f) {
         return;
     }
+    if (countOnly) {
+        ++countedTriangles;
+        return;
+    }
+    const glm::vec3 outward = normals[a] + normals[b] + normals[c];
     if (glm::dot(face, outward) < 0.0f) {
         std::swap(b, c);
     }
@@ -222,6 +234,9 @@ void MeshBuilder::Beam(glm::vec3 p0, glm::vec3 p1, float width, float depth, glm
 
 void MeshBuilder::Rotate(size_t from, const glm::mat3& rotation)
 {
+    if (countOnly) {
+        return;  // nothing kept to turn; its triangles were counted as they came
+    }
     for (size_t i = from; i < vertices.size(); ++i) {
         vertices[i] = rotation * vertices[i];
         normals[i] = rotation * normals[i];

@@ -15,6 +15,17 @@ namespace bf {
 // Triangles are seen from the side where their vertices run clockwise (left-handed, y up).
 class MeshBuilder {
 public:
+    MeshBuilder() = default;
+    // A builder that keeps no triangles, only counts them (the same ones, degenerate slivers left
+    // out): what checking a shape's parameters needs, without the mesh. Build is not for it.
+    static MeshBuilder CountingOnly()
+    {
+        MeshBuilder b;
+        b.countOnly = true;
+        return b;
+    }
+    size_t TriangleCount() const { return countOnly ? countedTriangles : triangles.size() / 3; }
+
     void Tri(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec4 color);
     void TriFacing(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 outward, glm::vec4 color);
     // a, b, c, d go round the quad's edge in either direction.
@@ -53,6 +64,10 @@ public:
     std::vector<glm::vec3> normals;
     std::vector<glm::vec4> colors;
     std::vector<int> triangles;
+
+private:
+    bool countOnly = false;
+    size_t countedTriangles = 0;
 };
 
 // The colour helpers of shape builders: an opaque colour, and a colour made darker or lighter.

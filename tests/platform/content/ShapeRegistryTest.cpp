@@ -182,6 +182,8 @@ TEST_F(PrimitiveShapes, BadInputIsReportedNotCrashed)
         SCOPED_TRACE(c.name + " " + c.params.dump());
         const std::string error = Refusal(c.name, c.params);
         EXPECT_NE(error.find(c.expected), std::string::npos) << "error was: " << error;
+        // The check at load, which makes no mesh, says what making it would.
+        EXPECT_EQ(ShapeRegistry::Check(c.name, c.params).ErrorText(), error);
     }
 }
 
