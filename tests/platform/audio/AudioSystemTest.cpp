@@ -133,6 +133,20 @@ TEST_F(AudioSystemTest, EffectsOffAreNotStartedAndMusicOffKeepsItsPlace)
     EXPECT_EQ(audio->GetMixer().ActiveVoiceCount(), 1) << "asking again for the playing loop changes nothing";
 }
 
+TEST_F(AudioSystemTest, UnheardRendersAndMixesNothingButStillLogsWhatWasAskedFor)
+{
+    audio->SetHeard(false);
+    audio->StartMusic("Loop");
+    EXPECT_TRUE(audio->Play("Tone").IsNone());
+    Run(30);
+    EXPECT_TRUE(mix.empty()) << "no blocks: nothing takes them";
+    EXPECT_EQ(audio->RenderedSamples(), 0);
+    EXPECT_EQ(audio->GetMixer().ActiveVoiceCount(), 0);
+    EXPECT_EQ(audio->LoadSeconds(), 0.0) << "no sound was rendered";
+    ASSERT_EQ(audio->Played().size(), 1u);
+    EXPECT_FALSE(audio->Played()[0].audible);
+}
+
 TEST_F(AudioSystemTest, PauseMixesNothingRefusesNewSoundsAndResumesOnTheNextSample)
 {
     audio->Play("Tone", {.gain = 0.5f});
