@@ -131,16 +131,21 @@ Result<std::shared_ptr<SceneContent>> SceneContent::Parse(const std::string& dis
     if (!errors.empty()) {
         return Capped(std::move(errors), displayName);
     }
+    content->rulesPassed = checks ? Checks().size() : 0;
     return content;
 }
 
 Result<void> SceneContent::Instantiate(Scene& scene) const
 {
     Errors errors;
-    SceneBuilder builder(scene, json, fileName, materials, errors, checks);
+    const bool rules = checks && rulesPassed != Checks().size();
+    SceneBuilder builder(scene, json, fileName, materials, errors, rules);
     builder.Run();
     if (!errors.empty()) {
         return Capped(std::move(errors), fileName);
+    }
+    if (rules) {
+        rulesPassed = Checks().size();
     }
     return {};
 }

@@ -56,6 +56,9 @@ private:
     std::string fileName;
     nlohmann::json json;
     bool checks = true;
+    // How many of the rules (AddCheck) a build of this file has passed: the file does not change, so
+    // a later build of it (the game builds its scene again for every level) need not run them again.
+    mutable size_t rulesPassed = 0;
     std::map<std::string, std::shared_ptr<Material>> materials;
     std::vector<SoundDefinition> sounds;
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/content/ComponentRegistry.h"
+#include "platform/content/ContentCheck.h"
 #include "platform/content/ObjectDump.h"
 #include "platform/content/SceneContent.h"
 #include "platform/content/SceneSetup.h"
@@ -85,6 +86,32 @@ const char* kGood = R"({
   "levels": [{"name": "Level 1", "active": false, "objects": [{"name": "Enemy", "prefab": "Coin",
       "components": [{"type": "FieldProbe", "count": 3}]}]}]
 })";
+
+// The rules a file must keep are checked by the first build of it; the game builds the same file
+// again for every level, and those builds need not check it again, but a rule added since must run.
+TEST_F(Loader, RulesRunOnTheFirstBuildAndOnceMoreForARuleAddedSince)
+{
+    static int firstRuleRuns = 0;
+    static int laterRuleRuns = 0;
+    SceneContent::AddCheck([](const ContentCheck&) { ++firstRuleRuns; });
+    const auto content = SceneContent::Parse("scene.json", kGood, true, SceneContent::Validation::FirstBuild);
+    ASSERT_TRUE(content) << content.ErrorText();
+    const auto build = [&] {
+        Scene scene;
+        scene.BeginBuild();
+        EXPECT_TRUE((*content)->Instantiate(scene));
+        scene.EndBuild();
+    };
+    build();
+    EXPECT_EQ(firstRuleRuns, 1);
+    build();
+    EXPECT_EQ(firstRuleRuns, 1) << "the same file, checked already";
+    SceneContent::AddCheck([](const ContentCheck&) { ++laterRuleRuns; });
+    build();
+    EXPECT_EQ(laterRuleRuns, 1);
+    build();
+    EXPECT_EQ(laterRuleRuns, 1);
+}
 
 TEST_F(Loader, BindsEveryFieldKind)
 {
