@@ -11,6 +11,7 @@
 #include "app/render/GlContext.h"
 #include "app/render/MatrixChecks.h"
 #include "app/render/RendererShaders.h"
+#include "platform/log/Log.h"
 #include "platform/render/Projection.h"
 
 namespace bf {
@@ -51,7 +52,18 @@ Result<void> GlRenderer::Init()
     if (Result<void> context = CheckGlContext(); !context) {
         return context;
     }
-    if (Result<void> font = atlas.Load(BF_FONT_PATH, kFontBakePixels); !font) {
+#ifdef BF_FONT_ATLAS_PATH
+    // The build baked the atlas; a missing, damaged or stale file costs one bake and one line.
+    std::string whyBaked;
+    const Result<void> font = atlas.LoadBakedOrBake(BF_FONT_ATLAS_PATH, BF_FONT_PATH, kFontBakePixels, &whyBaked);
+    if (!whyBaked.empty()) {
+        Log::Warning("the font atlas is baked again: " + whyBaked);
+    }
+#else
+    // The browser build bakes it at every start: it has no build step that runs the baker.
+    const Result<void> font = atlas.Load(BF_FONT_PATH, kFontBakePixels);
+#endif
+    if (!font) {
         return font;
     }
     const struct {

@@ -24,6 +24,17 @@ public:
 
     // bakePixelHeight is the font size the distances are computed at; 48 suits 12 to 200 px text.
     Result<void> Load(const std::string& fontPath, float bakePixelHeight);
+    // The baked atlas as a file that LoadBaked reads back: a header that names the font (its size and
+    // a hash of its bytes) and the baking parameters, then the atlas, with a checksum over all of it.
+    Result<void> Save(const std::string& atlasPath) const;
+    // The atlas of a file Save wrote, if it was baked from this very font with these parameters by
+    // this version of the baker and arrives whole. A file that is missing, truncated, damaged or stale
+    // is refused with the reason, leaving nothing loaded.
+    Result<void> LoadBaked(const std::string& atlasPath, const std::string& fontPath, float bakePixelHeight);
+    // LoadBaked, or when the file is refused, Load, which bakes the atlas again: whyBaked (may be null)
+    // gets the file's fault, or stays empty when the file served.
+    Result<void> LoadBakedOrBake(const std::string& atlasPath, const std::string& fontPath, float bakePixelHeight,
+                                 std::string* whyBaked);
     bool IsLoaded() const { return !pixels.empty(); }
 
     // Lays out UTF-8 text at fontSize: each line aligned at x = 0 by alignment (0 left, 0.5 centre,
@@ -51,6 +62,16 @@ private:
         float advance = 0.0f;    // bake pixels
     };
     static constexpr int kPaddingPixels = 6;
+    // Raised whenever the baking or the file's layout changes, so that older files read as stale.
+    static constexpr uint32_t kFileFormat = 1;
+
+    struct FontIdentity {
+        uint64_t bytes = 0;
+        uint64_t hash = 0;
+        bool operator==(const FontIdentity&) const = default;
+    };
+    static FontIdentity IdentityOf(const std::vector<unsigned char>& fontData);
+    void Clear();
 
     const Glyph& Find(uint32_t codepoint) const;
     float Kerning(uint32_t a, uint32_t b) const;
@@ -61,6 +82,7 @@ private:
     float bakeHeight = 0.0f;
     float lineHeight = 0.0f;  // bake pixels
     float capHeight = 0.0f;   // bake pixels
+    FontIdentity fontIdentity;  // of the file the atlas was baked from
     std::unordered_map<uint32_t, Glyph> glyphs;
     std::unordered_map<uint64_t, float> kerning;  // bake pixels, keyed by the pair
 };
