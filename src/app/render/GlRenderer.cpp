@@ -100,18 +100,27 @@ Result<void> GlRenderer::Init()
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &shadowFramebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture, 0);
-    // glDrawBuffer is desktop GL only; this form is in both OpenGL 3.3 and OpenGL ES 3.0.
-    const GLenum noColour = GL_NONE;
-    glDrawBuffers(1, &noColour);
-    glReadBuffer(GL_NONE);
-    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (status != GL_FRAMEBUFFER_COMPLETE) {
-        Shutdown();
-        return Error{"", "", "the shadow map framebuffer is incomplete"};
+    glGenTextures(1, &stillShadowTexture);
+    glBindTexture(GL_TEXTURE_2D, stillShadowTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    for (const auto& [framebuffer, texture] : {std::pair{&shadowFramebuffer, shadowTexture},
+                                               std::pair{&stillShadowFramebuffer, stillShadowTexture}}) {
+        glGenFramebuffers(1, framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, *framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
+        // glDrawBuffer is desktop GL only; this form is in both OpenGL 3.3 and OpenGL ES 3.0.
+        const GLenum noColour = GL_NONE;
+        glDrawBuffers(1, &noColour);
+        glReadBuffer(GL_NONE);
+        const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (status != GL_FRAMEBUFFER_COMPLETE) {
+            Shutdown();
+            return Error{"", "", "the shadow map framebuffer is incomplete"};
+        }
     }
 
     glGenVertexArrays(1, &emptyVao);
@@ -211,7 +220,7 @@ void GlRenderer::Shutdown()
             *buffer = 0;
         }
     }
-    for (GLuint* texture : {&shadowTexture, &atlasTexture, &waveTexture}) {
+    for (GLuint* texture : {&shadowTexture, &stillShadowTexture, &atlasTexture, &waveTexture}) {
         if (*texture) {
             glDeleteTextures(1, texture);
             *texture = 0;
@@ -223,7 +232,7 @@ void GlRenderer::Shutdown()
             *vao = 0;
         }
     }
-    for (GLuint* framebuffer : {&shadowFramebuffer, &waveFramebuffer}) {
+    for (GLuint* framebuffer : {&shadowFramebuffer, &stillShadowFramebuffer, &waveFramebuffer}) {
         if (*framebuffer) {
             glDeleteFramebuffers(1, framebuffer);
             *framebuffer = 0;
@@ -235,6 +244,8 @@ void GlRenderer::Shutdown()
     }
     initialised = false;
     lastShadowKey = 0;
+    lastStillShadowKey = 0;
+    shadowFit = {};
 }
 
 void GlRenderer::SetCommonUniforms(GlProgram& program, const RenderFrame& frame)
@@ -411,11 +422,15 @@ void GlRenderer::BatchSingles(std::vector<Instance>* list, MeshBatch* batch, con
             batchKept.push_back(in);
         }
     }
+    if (stillFrom) {
+        casterMerged = nullptr;
+    }
     if (stillFrom && !batchParts.empty() && stillFrom->HoldsExactly(batchParts)) {
         // Everything merged casts: the main pass's merged mesh serves the shadow pass too.
         list->swap(batchKept);
         if (const MeshCache::Entry* merged = meshes.Get(stillFrom->Merged(), frameIndex)) {
             list->push_back({merged, &batchItem, false, 0.0f});
+            casterMerged = merged;
         }
         return;
     }
@@ -431,6 +446,9 @@ void GlRenderer::BatchSingles(std::vector<Instance>* list, MeshBatch* batch, con
     if (batch->PartCount() > 0) {
         if (const MeshCache::Entry* merged = meshes.Get(batch->Merged(), frameIndex)) {
             list->push_back({merged, &batchItem, false, 0.0f});
+            if (stillFrom) {
+                casterMerged = merged;
+            }
         }
     }
 }
@@ -452,6 +470,7 @@ void GlRenderer::DrawWaveTile(const RenderFrame& frame)
     glBindVertexArray(emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats.drawCalls;
+    EndPass("waves");
 }
 
 void GlRenderer::DrawOpaque(const RenderFrame& frame, const FrameView& v)
