@@ -367,8 +367,11 @@ void GlRenderer::CollectItems(const RenderFrame& frame, const FrameView& v)
         return a.mesh->id != b.mesh->id ? a.mesh->id < b.mesh->id : a.mirrored < b.mirrored;
     };
     std::sort(opaque.begin(), opaque.end(), byMesh);
-    std::stable_sort(transparent.begin(), transparent.end(),
-                     [](const Instance& a, const Instance& b) { return a.depth > b.depth; });
+    // Far to near, equal depths in the frame's order (their items lie in it, so by address):
+    // std::stable_sort would do the same but takes a buffer from the heap on every call.
+    std::sort(transparent.begin(), transparent.end(), [](const Instance& a, const Instance& b) {
+        return a.depth != b.depth ? a.depth > b.depth : a.item < b.item;
+    });
     std::sort(casters.begin(), casters.end(), byMesh);
     BatchSingles(&opaque, &opaqueBatch, nullptr);
     stats.batchedMeshes = int(opaqueBatch.PartCount());
@@ -427,7 +430,7 @@ void GlRenderer::BatchSingles(std::vector<Instance>* list, MeshBatch* batch, con
     }
     if (stillFrom && !batchParts.empty() && stillFrom->HoldsExactly(batchParts)) {
         // Everything merged casts: the main pass's merged mesh serves the shadow pass too.
-        list->swap(batchKept);
+        list->assign(batchKept.begin(), batchKept.end());  // into its own storage: no swapping of buffers
         if (const MeshCache::Entry* merged = meshes.Get(stillFrom->Merged(), frameIndex)) {
             list->push_back({merged, &batchItem, false, 0.0f});
             casterMerged = merged;
@@ -442,7 +445,7 @@ void GlRenderer::BatchSingles(std::vector<Instance>* list, MeshBatch* batch, con
             batchKept.push_back(batchOffered[i]);  // moved since the last frame: drawn on its own
         }
     }
-    list->swap(batchKept);
+    list->assign(batchKept.begin(), batchKept.end());
     if (batch->PartCount() > 0) {
         if (const MeshCache::Entry* merged = meshes.Get(batch->Merged(), frameIndex)) {
             list->push_back({merged, &batchItem, false, 0.0f});
@@ -584,12 +587,11 @@ void GlRenderer::DrawParticles(const RenderFrame& frame, const FrameView& v)
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     const glm::mat4& view = v.view;
-    struct Sorted {
-        const ParticleItem* item;
-        float depth;
-    };
-    std::vector<Sorted> blended;
-    std::vector<const ParticleItem*> additive;
+    using Sorted = SortedParticle;
+    std::vector<Sorted>& blended = blendedParticles;
+    std::vector<const ParticleItem*>& additive = additiveParticles;
+    blended.clear();
+    additive.clear();
     auto take = [&](const ParticleItem& p) {
         if (!(p.size > 0.0f) || p.color.w <= 0.0f || !std::isfinite(p.position.x) || !std::isfinite(p.position.y) ||
             !std::isfinite(p.position.z)) {
@@ -611,8 +613,8 @@ void GlRenderer::DrawParticles(const RenderFrame& frame, const FrameView& v)
         return;
     }
     std::sort(blended.begin(), blended.end(), [](const Sorted& a, const Sorted& b) { return a.depth > b.depth; });
-    std::vector<float> data;
-    data.reserve((blended.size() + additive.size()) * 8);
+    std::vector<float>& data = particleData;
+    data.clear();
     auto push = [&](const ParticleItem& p) {
         data.insert(data.end(), {p.position.x, p.position.y, p.position.z, p.size, p.color.x, p.color.y, p.color.z,
                                  glm::clamp(p.color.w, 0.0f, 1.0f)});

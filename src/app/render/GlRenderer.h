@@ -129,7 +129,7 @@ private:
     void AppendImage(const UiImage& image, std::vector<UiVertex>* out) const;
     void DrawImages(const std::vector<UiVertex>& vertices, const glm::mat4& matrix);
     void AppendText(const std::string& text, float fontSize, float alignment, glm::vec4 color, glm::vec4 outline,
-                    float outlineWidth, const glm::mat4& placement, std::vector<TextVertex>* out) const;
+                    float outlineWidth, const glm::mat4& placement, std::vector<TextVertex>* out);
     void DrawText(const std::vector<TextVertex>& vertices, const glm::mat4& matrix);
 
     bool initialised = false;
@@ -195,6 +195,16 @@ private:
     std::vector<Group> casterGroups;
     std::vector<ParticleItem> halos;
     std::vector<float> instanceData;
+    struct SortedParticle {
+        const ParticleItem* item;
+        float depth;
+    };
+    std::vector<SortedParticle> blendedParticles;
+    std::vector<const ParticleItem*> additiveParticles;
+    std::vector<float> particleData;
+    std::vector<TextAtlas::Quad> textQuads;
+    std::vector<TextVertex> textVertices;
+    std::vector<UiVertex> uiVertices;
     // Opaque meshes drawn once each, merged: one draw call for all of them in each pass.
     // stillFrom: the main pass's batch, for the shadow pass's.
     void BatchSingles(std::vector<Instance>* list, MeshBatch* batch, const MeshBatch* stillFrom);

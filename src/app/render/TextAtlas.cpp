@@ -123,47 +123,46 @@ void Append(std::vector<unsigned char>* out, const T& value)
 
 }  // namespace
 
+size_t TextAtlas::DecodeNext(const std::string& text, size_t i, uint32_t* codepoint)
+{
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t n = text.size();
+    const unsigned char c = s[i];
+    int extra = 0;
+    uint32_t cp = 0;
+    if (c < 0x80) {
+        cp = c;
+    } else if ((c & 0xE0) == 0xC0) {
+        cp = c & 0x1F;
+        extra = 1;
+    } else if ((c & 0xF0) == 0xE0) {
+        cp = c & 0x0F;
+        extra = 2;
+    } else if ((c & 0xF8) == 0xF0) {
+        cp = c & 0x07;
+        extra = 3;
+    } else {
+        *codepoint = 0xFFFD;
+        return i + 1;
+    }
+    for (int k = 1; k <= extra; ++k) {
+        if (i + k >= n || (s[i + k] & 0xC0) != 0x80) {
+            *codepoint = 0xFFFD;
+            return i + 1;
+        }
+        cp = (cp << 6) | (s[i + k] & 0x3F);
+    }
+    *codepoint = cp;
+    return i + extra + 1;
+}
+
 std::vector<uint32_t> TextAtlas::DecodeUtf8(const std::string& text)
 {
     std::vector<uint32_t> out;
-    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-    const size_t n = text.size();
-    size_t i = 0;
-    while (i < n) {
-        const unsigned char c = s[i];
-        int extra = 0;
+    for (size_t i = 0; i < text.size();) {
         uint32_t cp = 0;
-        if (c < 0x80) {
-            cp = c;
-        } else if ((c & 0xE0) == 0xC0) {
-            cp = c & 0x1F;
-            extra = 1;
-        } else if ((c & 0xF0) == 0xE0) {
-            cp = c & 0x0F;
-            extra = 2;
-        } else if ((c & 0xF8) == 0xF0) {
-            cp = c & 0x07;
-            extra = 3;
-        } else {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        bool valid = true;
-        for (int k = 1; k <= extra; ++k) {
-            if (i + k >= n || (s[i + k] & 0xC0) != 0x80) {
-                valid = false;
-                break;
-            }
-            cp = (cp << 6) | (s[i + k] & 0x3F);
-        }
-        if (!valid) {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
+        i = DecodeNext(text, i, &cp);
         out.push_back(cp);
-        i += extra + 1;
     }
     return out;
 }
@@ -478,34 +477,57 @@ float TextAtlas::Kerning(uint32_t a, uint32_t b) const
 std::vector<TextAtlas::Quad> TextAtlas::Layout(const std::string& text, float fontSize, float alignment) const
 {
     std::vector<Quad> quads;
+    AppendLayout(text, fontSize, alignment, &quads);
+    return quads;
+}
+
+void TextAtlas::AppendLayout(const std::string& text, float fontSize, float alignment, std::vector<Quad>* out) const
+{
     if (!IsLoaded() || fontSize <= 0.0f) {
-        return quads;
+        return;
     }
     const float s = fontSize / bakeHeight;
-    const std::vector<uint32_t> codepoints = DecodeUtf8(text);
-    std::vector<std::vector<uint32_t>> lines(1);
-    for (uint32_t cp : codepoints) {
-        if (cp == '\n') {
-            lines.emplace_back();
-        } else if (cp != '\r') {
-            lines.back().push_back(cp);
+    // Straight from the UTF-8, a line at a time, so that the renderer's frame makes no lists of its own.
+    // A line's characters, '\r' left out: calls visit(codepoint, next codepoint or 0).
+    auto eachInLine = [&](size_t begin, size_t end, auto&& visit) {
+        uint32_t current = 0;
+        bool any = false;
+        for (size_t i = begin; i < end;) {
+            uint32_t cp = 0;
+            i = DecodeNext(text, i, &cp);
+            if (cp == '\r') {
+                continue;
+            }
+            if (any) {
+                visit(current, cp);
+            }
+            current = cp;
+            any = true;
         }
+        if (any) {
+            visit(current, 0u);
+        }
+    };
+    float count = 1.0f;
+    for (char c : text) {
+        count += c == '\n' ? 1.0f : 0.0f;
     }
     const float lineStep = lineHeight * s;
-    const float count = static_cast<float>(lines.size());
-    for (size_t li = 0; li < lines.size(); ++li) {
-        float lineWidth = 0.0f;
-        for (size_t i = 0; i < lines[li].size(); ++i) {
-            lineWidth += Find(lines[li][i]).advance * s;
-            if (i + 1 < lines[li].size()) {
-                lineWidth += Kerning(lines[li][i], lines[li][i + 1]) * s;
-            }
+    size_t begin = 0;
+    for (int li = 0; begin <= text.size(); ++li) {
+        size_t end = text.find('\n', begin);
+        if (end == std::string::npos) {
+            end = text.size();
         }
+        float lineWidth = 0.0f;
+        eachInLine(begin, end, [&](uint32_t cp, uint32_t next) {
+            lineWidth += Find(cp).advance * s + (next ? Kerning(cp, next) * s : 0.0f);
+        });
         float pen = -lineWidth * alignment;
         const float capCentre = ((count - 1.0f) * 0.5f - static_cast<float>(li)) * lineStep;
         const float baseline = capCentre - capHeight * s * 0.5f;
-        for (size_t i = 0; i < lines[li].size(); ++i) {
-            const Glyph& g = Find(lines[li][i]);
+        eachInLine(begin, end, [&](uint32_t cp, uint32_t next) {
+            const Glyph& g = Find(cp);
             if (g.size.x > 0.0f) {
                 Quad q;
                 q.min = {pen + g.offset.x * s, baseline + g.offset.y * s};
@@ -513,15 +535,12 @@ std::vector<TextAtlas::Quad> TextAtlas::Layout(const std::string& text, float fo
                 // Atlas rows run downwards, layout y runs up: the quad's top takes the glyph's first row.
                 q.uvMin = {g.uvMin.x, g.uvMax.y};
                 q.uvMax = {g.uvMax.x, g.uvMin.y};
-                quads.push_back(q);
+                out->push_back(q);
             }
-            pen += g.advance * s;
-            if (i + 1 < lines[li].size()) {
-                pen += Kerning(lines[li][i], lines[li][i + 1]) * s;
-            }
-        }
+            pen += g.advance * s + (next ? Kerning(cp, next) * s : 0.0f);
+        });
+        begin = end + 1;
     }
-    return quads;
 }
 
 glm::vec2 TextAtlas::Measure(const std::string& text, float fontSize) const
@@ -533,7 +552,9 @@ glm::vec2 TextAtlas::Measure(const std::string& text, float fontSize) const
     float widest = 0.0f, current = 0.0f;
     int lines = 1;
     uint32_t previous = 0;
-    for (uint32_t cp : DecodeUtf8(text)) {
+    for (size_t i = 0; i < text.size();) {
+        uint32_t cp = 0;
+        i = DecodeNext(text, i, &cp);
         if (cp == '\n') {
             widest = std::max(widest, current);
             current = 0.0f;

@@ -41,6 +41,8 @@ public:
     // 1 right), and the block centred vertically on y = 0 (a single line's capitals span
     // -capHeight/2..capHeight/2). Characters the font lacks show as '?'.
     std::vector<Quad> Layout(const std::string& text, float fontSize, float alignment) const;
+    // The same quads, appended to `out`: with a list kept from frame to frame, nothing is allocated.
+    void AppendLayout(const std::string& text, float fontSize, float alignment, std::vector<Quad>* out) const;
     // Width of the widest line and height of the block, at fontSize.
     glm::vec2 Measure(const std::string& text, float fontSize) const;
 
@@ -53,6 +55,8 @@ public:
     bool HasGlyph(uint32_t codepoint) const { return glyphs.count(codepoint) != 0; }
 
     static std::vector<uint32_t> DecodeUtf8(const std::string& text);
+    // The codepoint that starts at byte i (U+FFFD for a broken sequence), and where the next one starts.
+    static size_t DecodeNext(const std::string& text, size_t i, uint32_t* codepoint);
 
 private:
     struct Glyph {
