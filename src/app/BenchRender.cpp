@@ -215,13 +215,14 @@ public:
             shadowRedrawn.push_back(st.shadowReused ? 0.0 : 1.0);
             stillShadowRedrawn.push_back(st.stillShadowRedrawn ? 1.0 : 0.0);
             shadowTexel.push_back(st.shadowTexelWorld);
-            for (const auto& [pass, ms] : st.passMilliseconds) {
+            for (const auto& timed : st.passMilliseconds) {
+                const std::string pass = timed.first;
                 auto it = std::find_if(passes.begin(), passes.end(), [&](const auto& p) { return p.first == pass; });
                 if (it == passes.end()) {
                     passes.emplace_back(pass, std::vector<double>{});
                     it = passes.end() - 1;
                 }
-                it->second.push_back(ms);
+                it->second.push_back(timed.second);
             }
         }
         return true;

@@ -141,6 +141,7 @@ public:
         }
         audio = AudioSystem::Of(*scene);
         device.Open();  // or silent, saying so once, and trying again now and then
+        TraceStart("audio device");
         if (const Result<void> dumping = options.audioDump.empty() ? Result<void>() : dump.Open(options.audioDump, *audio);
             !dumping) {
             std::cerr << "bridgefront: " << dumping.ErrorText();

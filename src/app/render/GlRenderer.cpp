@@ -27,6 +27,9 @@ double ThreadCpuMs()
 
 
 
+// Half the side of the water's square around the camera.
+float WaterExtent(const RenderFrame& frame) { return std::min(frame.camera.farClip * 0.95f, 3000.0f); }
+
 glm::vec3 LightDirection(const RenderFrame& frame)
 {
     const float length = glm::length(frame.lightDirection);
@@ -504,8 +507,44 @@ void GlRenderer::DrawOpaque(const RenderFrame& frame, const FrameView& v)
     EndPass("opaque");
 }
 
+bool GlRenderer::WaterHidesTheSky(const RenderFrame& frame, const FrameView& v) const
+{
+    if (!frame.water.enabled) {
+        return false;
+    }
+    // Every pixel's view ray must meet the water between the near and the far plane, inside its
+    // square. The screen's corners bound all of it: the points of the near and far planes are affine
+    // in the screen position, and where a ray meets the water's plane is a ratio of affine functions
+    // of it, whose extremes over the screen lie at the corners.
+    const glm::mat4 inverse = glm::inverse(v.viewProj);
+    const float extent = WaterExtent(frame) * 0.99f;  // a little in, for the rasteriser's edge rules
+    const float h = frame.water.height;
+    for (float x : {-1.0f, 1.0f}) {
+        for (float y : {-1.0f, 1.0f}) {
+            const glm::vec4 a4 = inverse * glm::vec4(x, y, -1.0f, 1.0f);
+            const glm::vec4 b4 = inverse * glm::vec4(x, y, 1.0f, 1.0f);
+            const glm::vec3 a = glm::vec3(a4) / a4.w;
+            const glm::vec3 b = glm::vec3(b4) / b4.w;
+            if (!(a.y > h + 1e-3f && b.y < h - 1e-3f)) {
+                return false;
+            }
+            const glm::vec3 p = a + (b - a) * ((a.y - h) / (a.y - b.y));
+            if (!(std::abs(p.x - frame.camera.position.x) < extent && std::abs(p.z - frame.camera.position.z) < extent)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 void GlRenderer::DrawSky(const RenderFrame& frame, const FrameView& v)
 {
+    // Looking down on the sea, the water has covered every pixel and the sky would fill none: on a
+    // software rasteriser the full-screen pass still costs its depth tests.
+    stats.skyDrawn = !(skyCulling && WaterHidesTheSky(frame, v));
+    if (!stats.skyDrawn) {
+        return;
+    }
     // Only where nothing was drawn: at the far plane, behind everything.
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
@@ -564,7 +603,7 @@ void GlRenderer::DrawWater(const RenderFrame& frame, const FrameView& v)
     waterProgram.Use();
     SetCommonUniforms(waterProgram, frame);
     waterProgram.Set("uCenter", glm::vec3(frame.camera.position.x, frame.water.height, frame.camera.position.z));
-    waterProgram.Set("uExtent", std::min(frame.camera.farClip * 0.95f, 3000.0f));
+    waterProgram.Set("uExtent", WaterExtent(frame));
     waterProgram.Set("uViewProj", v.viewProj);
     waterProgram.Set("uLightViewProj", lightViewProj);
     waterProgram.Set("uWaterColor", frame.water.color);

@@ -30,6 +30,7 @@ public:
         int instances = 0;        // objects drawn in the main pass
         int shadowCasters = 0;
         bool shadowReused = false; // nothing that casts moved enough to show: last frame's shadow map served
+        bool skyDrawn = false;           // false when the water hid it everywhere
         bool stillShadowRedrawn = false; // the map of the casters merged as standing still was drawn again
         float shadowTexelWorld = 0.0f;   // world units across one shadow texel
         double ownMilliseconds = 0.0; // this thread's CPU in the renderer's own work (collecting, sorting, batching)
@@ -61,6 +62,8 @@ public:
     glm::vec2 MeasureText(const std::string& text, float fontSize) const { return atlas.Measure(text, fontSize); }
     const Stats& LastStats() const { return stats; }
     void SetProfiling(bool on) { profiling = on; }
+    // Off: the sky is drawn even where the water hides it (for tests that the skip changes nothing).
+    void SetSkyCulling(bool on) { skyCulling = on; }
 
     static constexpr int kShadowMapSize = 1024;  // fitted to the view, so this goes a long way
     static constexpr uint64_t kEvictAfterFrames = 5;
@@ -112,6 +115,7 @@ private:
     void DrawOpaque(const RenderFrame& frame, const FrameView& v);
     void DrawWater(const RenderFrame& frame, const FrameView& v);
     void DrawSky(const RenderFrame& frame, const FrameView& v);
+    bool WaterHidesTheSky(const RenderFrame& frame, const FrameView& v) const;
     void DrawTransparent();
     void EndPass(const char* name);
     // What the shadow map of these casters under this light shows: placements quantised to a part of
@@ -134,6 +138,7 @@ private:
 
     bool initialised = false;
     bool profiling = false;
+    bool skyCulling = true;
     double passStart = 0.0;
     uint64_t frameIndex = 0;
     Stats stats;

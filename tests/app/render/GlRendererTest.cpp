@@ -330,6 +330,42 @@ TEST_F(GlRendererTest, TheShadowMapIsKeptUntilACasterMovesEnoughToShow)
     EXPECT_NEAR(brightness(pixels, {-2.0f, 0.0f, 2.0f}), litA, 0.03f) << "the copied plane's depths shadow nothing";
 }
 
+TEST_F(GlRendererTest, TheSkyIsLeftOutOnlyWhereTheWaterHidesItAndNoPixelChanges)
+{
+    struct Case {
+        const char* what;
+        glm::vec3 position;
+        glm::vec3 forward;
+        float farClip;
+        bool water;
+        bool skyDrawn;
+    };
+    const std::vector<Case> cases = {
+        {"looking down on the sea", {0.0f, 30.0f, -10.0f}, {0.0f, -1.0f, 0.5f}, 1000.0f, true, false},
+        {"the horizon in view", {0.0f, 14.0f, -30.0f}, {0.0f, -0.45f, 1.0f}, 1000.0f, true, true},
+        {"looking down, no water", {0.0f, 30.0f, -10.0f}, {0.0f, -1.0f, 0.5f}, 1000.0f, false, true},
+        {"the far plane before the water", {0.0f, 60.0f, -10.0f}, {0.0f, -1.0f, 0.5f}, 40.0f, true, true},
+        {"under the water", {0.0f, -3.0f, -10.0f}, {0.0f, -1.0f, 0.5f}, 1000.0f, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RenderFrame frame = Fixture();
+        frame.camera.position = c.position;
+        frame.camera.rotation = LookRotation(c.forward);
+        frame.camera.farClip = c.farClip;
+        frame.water.enabled = c.water;
+        renderer->SetSkyCulling(false);
+        Draw(frame);  // what stands still is merged from its second frame on, which may move a colour by 1/255
+        Draw(frame);
+        const std::vector<uint8_t> everything = Draw(frame);
+        EXPECT_TRUE(renderer->LastStats().skyDrawn);
+        renderer->SetSkyCulling(true);
+        const std::vector<uint8_t> culled = Draw(frame);
+        EXPECT_EQ(renderer->LastStats().skyDrawn, c.skyDrawn);
+        EXPECT_TRUE(everything == culled) << "leaving the sky out changed the picture";
+    }
+}
+
 TEST_F(GlRendererTest, TranslucentThingsBlendAndCastNoShadow)
 {
     RenderFrame frame = OverheadFrame(0.4f);
