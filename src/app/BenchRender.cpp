@@ -4,6 +4,8 @@
 #include <chrono>
 #include <ctime>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -115,6 +117,10 @@ public:
             std::cerr << "bench-render: cannot start the renderer: " << started.ErrorText();
             return 1;
         }
+        // With BF_RENDER_PASSES set, the renderer waits for the rasteriser after every pass to time
+        // it: the figures then tell where a frame goes, but the frames are slower than unprofiled ones.
+        profilePasses = std::getenv("BF_RENDER_PASSES") != nullptr;
+        renderer.SetProfiling(profilePasses);
         Log::SetEchoToStderr(false);  // the game's debug lines would be timed along with the frames
 
         SessionOptions s;
@@ -207,6 +213,17 @@ public:
             driverCpu.push_back(std::max(0.0, cpu3 - cpu2 - st.ownMilliseconds));
             drawCalls.push_back(st.drawCalls);
             shadowRedrawn.push_back(st.shadowReused ? 0.0 : 1.0);
+            stillShadowRedrawn.push_back(st.stillShadowRedrawn ? 1.0 : 0.0);
+            shadowTexel.push_back(st.shadowTexelWorld);
+            for (const auto& timed : st.passMilliseconds) {
+                const std::string pass = timed.first;
+                auto it = std::find_if(passes.begin(), passes.end(), [&](const auto& p) { return p.first == pass; });
+                if (it == passes.end()) {
+                    passes.emplace_back(pass, std::vector<double>{});
+                    it = passes.end() - 1;
+                }
+                it->second.push_back(timed.second);
+            }
         }
         return true;
     }
@@ -240,6 +257,25 @@ public:
         std::printf("bench-render: game CPU per battle frame median %.3f ms (drawing %.3f ms, playing %.3f ms); "
                     "driver CPU on this thread %.3f ms, %.0f%% of the frame\n",
                     render + Median(gameCpu), render, Median(gameCpu), driver, 100.0 * driver / f.median);
+        double stillRedrawn = 0.0;
+        for (double r : stillShadowRedrawn) {
+            stillRedrawn += r;
+        }
+        std::printf("bench-render: still casters' shadow map redrawn in %.0f%% of battle frames; shadow texel median "
+                    "%.3f world units\n",
+                    100.0 * stillRedrawn / double(std::max<size_t>(stillShadowRedrawn.size(), 1)), Median(shadowTexel));
+        if (profilePasses) {
+            // A pass that some frames skip counts those frames as nothing.
+            for (auto& [pass, ms] : passes) {
+                ms.resize(std::max(ms.size(), shadowRedrawn.size()), 0.0);
+                double sum = 0.0;
+                for (double m : ms) {
+                    sum += m;
+                }
+                std::printf("bench-render: pass %-11s median %.3f ms, mean %.3f ms (waiting for the rasteriser)\n",
+                            pass.c_str(), Median(ms), sum / double(std::max<size_t>(ms.size(), 1)));
+            }
+        }
         std::fflush(stdout);
         return 0;
     }
@@ -267,7 +303,9 @@ private:
     bool lastWasBattle = false;
     std::vector<double> bare;
     std::vector<double> battle;
-    std::vector<double> gameCpu, describeCpu, driverCpu, drawCalls, shadowRedrawn;
+    std::vector<double> gameCpu, describeCpu, driverCpu, drawCalls, shadowRedrawn, stillShadowRedrawn, shadowTexel;
+    bool profilePasses = false;
+    std::vector<std::pair<std::string, std::vector<double>>> passes;
 };
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -32,6 +34,18 @@ namespace bf {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// With BF_START_TRACE set, the window's start says when each of its steps ends, in milliseconds of
+// CLOCK_MONOTONIC, so that a launcher reading the same clock can tell where the start goes.
+void TraceStart(const char* step)
+{
+    static const bool on = std::getenv("BF_START_TRACE") != nullptr;
+    if (on) {
+        timespec t{};
+        clock_gettime(CLOCK_MONOTONIC, &t);
+        std::fprintf(stderr, "start: %s at %.3f ms\n", step, double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6);
+    }
+}
 
 // The level, the coins and where a person would touch, in window pixels with the origin at the bottom
 // left, as the bot sees them too.
@@ -95,14 +109,17 @@ public:
         config.size = {options.width, options.height};
         config.vsync = options.vsync;
         config.hidden = !options.screenshot.empty() && options.frames >= 0;
+        TraceStart("window asked for");
         if (const Result<void> opened = window.Open(config); !opened) {
             std::cerr << "bridgefront: cannot open a window: " << opened.ErrorText();
             return 1;
         }
+        TraceStart("window and GL context");
         if (const Result<void> started = renderer.Init(); !started) {
             std::cerr << "bridgefront: cannot start the renderer: " << started.ErrorText();
             return 1;
         }
+        TraceStart("renderer (font atlas, shaders)");
 
         SessionOptions s;
         s.contentPath = options.content;
@@ -115,6 +132,7 @@ public:
             return 2;
         }
         scene = &session.GetScene();
+        TraceStart("session (scene built)");
         if (const Result<void> recording =
                 options.record.empty() ? Result<void>() : recorder.Open(options.record, session, float(options.dt));
             !recording) {
@@ -123,6 +141,7 @@ public:
         }
         audio = AudioSystem::Of(*scene);
         device.Open();  // or silent, saying so once, and trying again now and then
+        TraceStart("audio device");
         if (const Result<void> dumping = options.audioDump.empty() ? Result<void>() : dump.Open(options.audioDump, *audio);
             !dumping) {
             std::cerr << "bridgefront: " << dumping.ErrorText();
@@ -143,6 +162,14 @@ public:
     {
         if (!running || (options.frames >= 0 && frame >= options.frames)) {
             return false;
+        }
+        if (presented && !soundsRendered) {
+            // Once the first picture is up, rather than before it: the sounds not played yet are
+            // rendered now, so that none costs the rendering in the frame that first plays it. A run
+            // that ends with its first picture never needs them.
+            soundsRendered = true;
+            audio->RenderAll();
+            TraceStart("sounds rendered");
         }
         for (const WindowEvent& e : window.PollEvents()) {
             switch (e.type) {
@@ -215,12 +242,13 @@ public:
                 running = false;
             }
         }
+        if (!presented) {
+            TraceStart("first frame drawn");
+        }
         window.SwapBuffers();
-        if (!soundsRendered) {
-            // Once the first picture is up, rather than before it: the sounds not played yet are
-            // rendered now, so that none costs the rendering in the frame that first plays it.
-            soundsRendered = true;
-            audio->RenderAll();
+        if (!presented) {
+            presented = true;
+            TraceStart("first frame presented");
         }
         ++frame;
         return true;
@@ -228,6 +256,7 @@ public:
 
     int Finish() override
     {
+        TraceStart("frames done");
         // Leaving: coins on their way to the counter are stored before the window goes, even after a
         // pause, as the game runs on behind an unfocused window.
         session.Send(AppEvent::AppPaused);
@@ -274,6 +303,7 @@ private:
     PrimaryPointer pointer;
     ReplayRecorder recorder;
     AudioSystem* audio = nullptr;
+    bool presented = false;       // the first picture is up
     bool soundsRendered = false;
     AudioDevice device;
     AudioDump dump;
@@ -293,7 +323,9 @@ int RunWindowed(const AppOptions& options)
     if (const int failed = game->Start(); failed != 0) {
         return failed;
     }
-    return RunFrames(std::move(game));
+    const int status = RunFrames(std::move(game));
+    TraceStart("window closed");
+    return status;
 }
 
 }  // namespace bf

@@ -82,7 +82,7 @@ void GlProgram::Destroy()
 
 GLint GlProgram::Location(const char* uniform)
 {
-    auto it = locations.find(uniform);
+    auto it = locations.find(std::string_view(uniform));
     if (it == locations.end()) {
         it = locations.emplace(uniform, glGetUniformLocation(program, uniform)).first;
     }

@@ -11,6 +11,7 @@
 #include "app/render/GlContext.h"
 #include "app/render/MatrixChecks.h"
 #include "app/render/RendererShaders.h"
+#include "platform/log/Log.h"
 #include "platform/render/Projection.h"
 
 namespace bf {
@@ -25,6 +26,9 @@ double ThreadCpuMs()
 }
 
 
+
+// Half the side of the water's square around the camera.
+float WaterExtent(const RenderFrame& frame) { return std::min(frame.camera.farClip * 0.95f, 3000.0f); }
 
 glm::vec3 LightDirection(const RenderFrame& frame)
 {
@@ -51,7 +55,18 @@ Result<void> GlRenderer::Init()
     if (Result<void> context = CheckGlContext(); !context) {
         return context;
     }
-    if (Result<void> font = atlas.Load(BF_FONT_PATH, kFontBakePixels); !font) {
+#ifdef BF_FONT_ATLAS_PATH
+    // The build baked the atlas; a missing, damaged or stale file costs one bake and one line.
+    std::string whyBaked;
+    const Result<void> font = atlas.LoadBakedOrBake(BF_FONT_ATLAS_PATH, BF_FONT_PATH, kFontBakePixels, &whyBaked);
+    if (!whyBaked.empty()) {
+        Log::Warning("the font atlas is baked again: " + whyBaked);
+    }
+#else
+    // The browser build bakes it at every start: it has no build step that runs the baker.
+    const Result<void> font = atlas.Load(BF_FONT_PATH, kFontBakePixels);
+#endif
+    if (!font) {
         return font;
     }
     const struct {
@@ -88,18 +103,27 @@ Result<void> GlRenderer::Init()
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &shadowFramebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture, 0);
-    // glDrawBuffer is desktop GL only; this form is in both OpenGL 3.3 and OpenGL ES 3.0.
-    const GLenum noColour = GL_NONE;
-    glDrawBuffers(1, &noColour);
-    glReadBuffer(GL_NONE);
-    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (status != GL_FRAMEBUFFER_COMPLETE) {
-        Shutdown();
-        return Error{"", "", "the shadow map framebuffer is incomplete"};
+    glGenTextures(1, &stillShadowTexture);
+    glBindTexture(GL_TEXTURE_2D, stillShadowTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    for (const auto& [framebuffer, texture] : {std::pair{&shadowFramebuffer, shadowTexture},
+                                               std::pair{&stillShadowFramebuffer, stillShadowTexture}}) {
+        glGenFramebuffers(1, framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, *framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
+        // glDrawBuffer is desktop GL only; this form is in both OpenGL 3.3 and OpenGL ES 3.0.
+        const GLenum noColour = GL_NONE;
+        glDrawBuffers(1, &noColour);
+        glReadBuffer(GL_NONE);
+        const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (status != GL_FRAMEBUFFER_COMPLETE) {
+            Shutdown();
+            return Error{"", "", "the shadow map framebuffer is incomplete"};
+        }
     }
 
     glGenVertexArrays(1, &emptyVao);
@@ -199,7 +223,7 @@ void GlRenderer::Shutdown()
             *buffer = 0;
         }
     }
-    for (GLuint* texture : {&shadowTexture, &atlasTexture, &waveTexture}) {
+    for (GLuint* texture : {&shadowTexture, &stillShadowTexture, &atlasTexture, &waveTexture}) {
         if (*texture) {
             glDeleteTextures(1, texture);
             *texture = 0;
@@ -211,7 +235,7 @@ void GlRenderer::Shutdown()
             *vao = 0;
         }
     }
-    for (GLuint* framebuffer : {&shadowFramebuffer, &waveFramebuffer}) {
+    for (GLuint* framebuffer : {&shadowFramebuffer, &stillShadowFramebuffer, &waveFramebuffer}) {
         if (*framebuffer) {
             glDeleteFramebuffers(1, framebuffer);
             *framebuffer = 0;
@@ -223,6 +247,8 @@ void GlRenderer::Shutdown()
     }
     initialised = false;
     lastShadowKey = 0;
+    lastStillShadowKey = 0;
+    shadowFit = {};
 }
 
 void GlRenderer::SetCommonUniforms(GlProgram& program, const RenderFrame& frame)
@@ -344,8 +370,11 @@ void GlRenderer::CollectItems(const RenderFrame& frame, const FrameView& v)
         return a.mesh->id != b.mesh->id ? a.mesh->id < b.mesh->id : a.mirrored < b.mirrored;
     };
     std::sort(opaque.begin(), opaque.end(), byMesh);
-    std::stable_sort(transparent.begin(), transparent.end(),
-                     [](const Instance& a, const Instance& b) { return a.depth > b.depth; });
+    // Far to near, equal depths in the frame's order (their items lie in it, so by address):
+    // std::stable_sort would do the same but takes a buffer from the heap on every call.
+    std::sort(transparent.begin(), transparent.end(), [](const Instance& a, const Instance& b) {
+        return a.depth != b.depth ? a.depth > b.depth : a.item < b.item;
+    });
     std::sort(casters.begin(), casters.end(), byMesh);
     BatchSingles(&opaque, &opaqueBatch, nullptr);
     stats.batchedMeshes = int(opaqueBatch.PartCount());
@@ -399,11 +428,15 @@ void GlRenderer::BatchSingles(std::vector<Instance>* list, MeshBatch* batch, con
             batchKept.push_back(in);
         }
     }
+    if (stillFrom) {
+        casterMerged = nullptr;
+    }
     if (stillFrom && !batchParts.empty() && stillFrom->HoldsExactly(batchParts)) {
         // Everything merged casts: the main pass's merged mesh serves the shadow pass too.
-        list->swap(batchKept);
+        list->assign(batchKept.begin(), batchKept.end());  // into its own storage: no swapping of buffers
         if (const MeshCache::Entry* merged = meshes.Get(stillFrom->Merged(), frameIndex)) {
             list->push_back({merged, &batchItem, false, 0.0f});
+            casterMerged = merged;
         }
         return;
     }
@@ -415,10 +448,13 @@ void GlRenderer::BatchSingles(std::vector<Instance>* list, MeshBatch* batch, con
             batchKept.push_back(batchOffered[i]);  // moved since the last frame: drawn on its own
         }
     }
-    list->swap(batchKept);
+    list->assign(batchKept.begin(), batchKept.end());
     if (batch->PartCount() > 0) {
         if (const MeshCache::Entry* merged = meshes.Get(batch->Merged(), frameIndex)) {
             list->push_back({merged, &batchItem, false, 0.0f});
+            if (stillFrom) {
+                casterMerged = merged;
+            }
         }
     }
 }
@@ -440,6 +476,7 @@ void GlRenderer::DrawWaveTile(const RenderFrame& frame)
     glBindVertexArray(emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats.drawCalls;
+    EndPass("waves");
 }
 
 void GlRenderer::DrawOpaque(const RenderFrame& frame, const FrameView& v)
@@ -470,8 +507,44 @@ void GlRenderer::DrawOpaque(const RenderFrame& frame, const FrameView& v)
     EndPass("opaque");
 }
 
+bool GlRenderer::WaterHidesTheSky(const RenderFrame& frame, const FrameView& v) const
+{
+    if (!frame.water.enabled) {
+        return false;
+    }
+    // Every pixel's view ray must meet the water between the near and the far plane, inside its
+    // square. The screen's corners bound all of it: the points of the near and far planes are affine
+    // in the screen position, and where a ray meets the water's plane is a ratio of affine functions
+    // of it, whose extremes over the screen lie at the corners.
+    const glm::mat4 inverse = glm::inverse(v.viewProj);
+    const float extent = WaterExtent(frame) * 0.99f;  // a little in, for the rasteriser's edge rules
+    const float h = frame.water.height;
+    for (float x : {-1.0f, 1.0f}) {
+        for (float y : {-1.0f, 1.0f}) {
+            const glm::vec4 a4 = inverse * glm::vec4(x, y, -1.0f, 1.0f);
+            const glm::vec4 b4 = inverse * glm::vec4(x, y, 1.0f, 1.0f);
+            const glm::vec3 a = glm::vec3(a4) / a4.w;
+            const glm::vec3 b = glm::vec3(b4) / b4.w;
+            if (!(a.y > h + 1e-3f && b.y < h - 1e-3f)) {
+                return false;
+            }
+            const glm::vec3 p = a + (b - a) * ((a.y - h) / (a.y - b.y));
+            if (!(std::abs(p.x - frame.camera.position.x) < extent && std::abs(p.z - frame.camera.position.z) < extent)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 void GlRenderer::DrawSky(const RenderFrame& frame, const FrameView& v)
 {
+    // Looking down on the sea, the water has covered every pixel and the sky would fill none: on a
+    // software rasteriser the full-screen pass still costs its depth tests.
+    stats.skyDrawn = !(skyCulling && WaterHidesTheSky(frame, v));
+    if (!stats.skyDrawn) {
+        return;
+    }
     // Only where nothing was drawn: at the far plane, behind everything.
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
@@ -530,7 +603,7 @@ void GlRenderer::DrawWater(const RenderFrame& frame, const FrameView& v)
     waterProgram.Use();
     SetCommonUniforms(waterProgram, frame);
     waterProgram.Set("uCenter", glm::vec3(frame.camera.position.x, frame.water.height, frame.camera.position.z));
-    waterProgram.Set("uExtent", std::min(frame.camera.farClip * 0.95f, 3000.0f));
+    waterProgram.Set("uExtent", WaterExtent(frame));
     waterProgram.Set("uViewProj", v.viewProj);
     waterProgram.Set("uLightViewProj", lightViewProj);
     waterProgram.Set("uWaterColor", frame.water.color);
@@ -553,12 +626,11 @@ void GlRenderer::DrawParticles(const RenderFrame& frame, const FrameView& v)
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     const glm::mat4& view = v.view;
-    struct Sorted {
-        const ParticleItem* item;
-        float depth;
-    };
-    std::vector<Sorted> blended;
-    std::vector<const ParticleItem*> additive;
+    using Sorted = SortedParticle;
+    std::vector<Sorted>& blended = blendedParticles;
+    std::vector<const ParticleItem*>& additive = additiveParticles;
+    blended.clear();
+    additive.clear();
     auto take = [&](const ParticleItem& p) {
         if (!(p.size > 0.0f) || p.color.w <= 0.0f || !std::isfinite(p.position.x) || !std::isfinite(p.position.y) ||
             !std::isfinite(p.position.z)) {
@@ -580,8 +652,8 @@ void GlRenderer::DrawParticles(const RenderFrame& frame, const FrameView& v)
         return;
     }
     std::sort(blended.begin(), blended.end(), [](const Sorted& a, const Sorted& b) { return a.depth > b.depth; });
-    std::vector<float> data;
-    data.reserve((blended.size() + additive.size()) * 8);
+    std::vector<float>& data = particleData;
+    data.clear();
     auto push = [&](const ParticleItem& p) {
         data.insert(data.end(), {p.position.x, p.position.y, p.position.z, p.size, p.color.x, p.color.y, p.color.z,
                                  glm::clamp(p.color.w, 0.0f, 1.0f)});

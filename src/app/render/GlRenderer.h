@@ -29,7 +29,10 @@ public:
         int drawCalls = 0;
         int instances = 0;        // objects drawn in the main pass
         int shadowCasters = 0;
-        bool shadowReused = false; // nothing that casts moved: last frame's shadow map served
+        bool shadowReused = false; // nothing that casts moved enough to show: last frame's shadow map served
+        bool skyDrawn = false;           // false when the water hid it everywhere
+        bool stillShadowRedrawn = false; // the map of the casters merged as standing still was drawn again
+        float shadowTexelWorld = 0.0f;   // world units across one shadow texel
         double ownMilliseconds = 0.0; // this thread's CPU in the renderer's own work (collecting, sorting, batching)
         int vertices = 0;         // mesh vertices submitted, over all passes
         int particles = 0;        // including glow halos
@@ -59,6 +62,8 @@ public:
     glm::vec2 MeasureText(const std::string& text, float fontSize) const { return atlas.Measure(text, fontSize); }
     const Stats& LastStats() const { return stats; }
     void SetProfiling(bool on) { profiling = on; }
+    // Off: the sky is drawn even where the water hides it (for tests that the skip changes nothing).
+    void SetSkyCulling(bool on) { skyCulling = on; }
 
     static constexpr int kShadowMapSize = 1024;  // fitted to the view, so this goes a long way
     static constexpr uint64_t kEvictAfterFrames = 5;
@@ -110,12 +115,16 @@ private:
     void DrawOpaque(const RenderFrame& frame, const FrameView& v);
     void DrawWater(const RenderFrame& frame, const FrameView& v);
     void DrawSky(const RenderFrame& frame, const FrameView& v);
+    bool WaterHidesTheSky(const RenderFrame& frame, const FrameView& v) const;
     void DrawTransparent();
     void EndPass(const char* name);
-    uint64_t ShadowKey(const std::vector<Group>& casterGroups, const glm::mat4& light) const;
+    // What the shadow map of these casters under this light shows: placements quantised to a part of
+    // a shadow texel, so a caster that moved less than the map can show leaves the key as it was.
+    uint64_t ShadowKey(const std::vector<Group>& groups, uint64_t seed, float texelWorld) const;
     // The light's view-projection, and the world size of one shadow texel (for the normal offset
     // that keeps lit faces from shadowing themselves).
-    glm::mat4 FitShadow(const RenderFrame& frame, const glm::mat4& viewProj, glm::vec3 light, float* texelWorld) const;
+    glm::mat4 FitShadow(const RenderFrame& frame, const glm::mat4& viewProj, glm::vec3 light, float* texelWorld);
+    void DrawCasters(const std::vector<Group>& groups, GLuint framebuffer, bool sameWinding);
     // frontFace: the winding of front faces for unmirrored objects in this pass's projection.
     void DrawGroups(GlProgram& program, const std::vector<Group>& groups, GLenum frontFace);
     void DrawParticles(const RenderFrame& frame, const FrameView& v);
@@ -124,11 +133,12 @@ private:
     void AppendImage(const UiImage& image, std::vector<UiVertex>* out) const;
     void DrawImages(const std::vector<UiVertex>& vertices, const glm::mat4& matrix);
     void AppendText(const std::string& text, float fontSize, float alignment, glm::vec4 color, glm::vec4 outline,
-                    float outlineWidth, const glm::mat4& placement, std::vector<TextVertex>* out) const;
+                    float outlineWidth, const glm::mat4& placement, std::vector<TextVertex>* out);
     void DrawText(const std::vector<TextVertex>& vertices, const glm::mat4& matrix);
 
     bool initialised = false;
     bool profiling = false;
+    bool skyCulling = true;
     double passStart = 0.0;
     uint64_t frameIndex = 0;
     Stats stats;
@@ -147,6 +157,10 @@ private:
     GLuint instanceBuffer = 0;
     GLuint shadowFramebuffer = 0;
     GLuint shadowTexture = 0;
+    // The casters merged as standing still (the islands, the bridge, the props) alone: copied into
+    // the frame's map, which then takes only what moves, so a walking army does not redraw them.
+    GLuint stillShadowFramebuffer = 0;
+    GLuint stillShadowTexture = 0;
     GLuint emptyVao = 0;       // core profile needs a bound VAO even for attribute-less draws
     GLuint particleVao = 0;
     GLuint particleQuad = 0;
@@ -162,6 +176,20 @@ private:
     glm::mat4 lightViewProj{1.0f};
     float shadowTexelWorld = 0.05f;  // world units
     uint64_t lastShadowKey = 0;      // what the shadow map shows; 0 = nothing yet
+    uint64_t lastStillShadowKey = 0; // what the map of still casters shows; 0 = nothing yet
+    // The light's rectangle in its own view, kept while it still holds what the camera sees and is
+    // not much larger than it needs to be: a camera that moves a little moves no shadow texel.
+    struct ShadowFit {
+        glm::vec3 center{0.0f};
+        glm::vec3 light{0.0f};
+        glm::vec2 lo{0.0f};
+        glm::vec2 hi{0.0f};
+        bool valid = false;
+    };
+    ShadowFit shadowFit;
+    const MeshCache::Entry* casterMerged = nullptr;  // this frame's merged still casters, if any
+    std::vector<Group> stillCasterGroups;
+    std::vector<Group> movingCasterGroups;
     bool shadowsDrawn = false;
     // This frame's items, kept as members so their storage is reused from frame to frame.
     std::vector<Instance> opaque;
@@ -172,6 +200,16 @@ private:
     std::vector<Group> casterGroups;
     std::vector<ParticleItem> halos;
     std::vector<float> instanceData;
+    struct SortedParticle {
+        const ParticleItem* item;
+        float depth;
+    };
+    std::vector<SortedParticle> blendedParticles;
+    std::vector<const ParticleItem*> additiveParticles;
+    std::vector<float> particleData;
+    std::vector<TextAtlas::Quad> textQuads;
+    std::vector<TextVertex> textVertices;
+    std::vector<UiVertex> uiVertices;
     // Opaque meshes drawn once each, merged: one draw call for all of them in each pass.
     // stillFrom: the main pass's batch, for the shadow pass's.
     void BatchSingles(std::vector<Instance>* list, MeshBatch* batch, const MeshBatch* stillFrom);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -14,6 +15,9 @@ namespace {
 
 constexpr float kShadowDistance = 150.0f;       // from the light's eye to the shadow centre
 constexpr float kShadowReceiverHeight = 6.0f;   // how far above the ground shadowed things reach
+constexpr float kShadowFitMargin = 0.08f;       // of the needed size, on each side, for the camera to move in
+constexpr float kShadowFitSlack = 1.3f;         // a kept fit may be this much larger than needed
+constexpr float kShadowKeyTexels = 0.5f;        // a caster moving less than this part of a texel keeps the map
 
 }  // namespace
 
@@ -28,38 +32,82 @@ void GlRenderer::DrawShadowMap(const RenderFrame& frame, const FrameView& v)
     lightViewProj = FitShadow(frame, v.viewProj, v.light, &shadowTexelWorld);
     shadowsDrawn = true;
     stats.shadowCasters = static_cast<int>(casters.size());
+    stats.shadowTexelWorld = shadowTexelWorld;
+    stillCasterGroups.clear();
+    movingCasterGroups.clear();
+    for (const Group& g : casterGroups) {
+        (g.mesh == casterMerged ? stillCasterGroups : movingCasterGroups).push_back(g);
+    }
     // A shadow map of the same casters under the same light is the same picture: before the armies
-    // march, and in menus, nothing that casts moves, so the pass is skipped.
-    const uint64_t key = ShadowKey(casterGroups, lightViewProj);
+    // march, and in menus, nothing that casts moves, so the pass is skipped. The merged mesh of still
+    // casters is rebuilt whenever one of them moves, so its identity stands for their placements.
+    uint64_t lightKey = 1469598103934665603ull;
+    for (int c = 0; c < 4; ++c) {
+        for (int r = 0; r < 4; ++r) {
+            uint32_t bits = 0;
+            std::memcpy(&bits, &lightViewProj[c][r], sizeof bits);
+            lightKey = (lightKey ^ bits) * 1099511628211ull;
+        }
+    }
+    const uint64_t stillKey = ShadowKey(stillCasterGroups, lightKey, shadowTexelWorld);
+    const uint64_t key = ShadowKey(movingCasterGroups, stillKey, shadowTexelWorld);
     if (key == lastShadowKey) {
         stats.shadowReused = true;
         return;
     }
     lastShadowKey = key;
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
-    glViewport(0, 0, kShadowMapSize, kShadowMapSize);
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_TRUE);
-    glDepthFunc(GL_LESS);
-    glClear(GL_DEPTH_BUFFER_BIT);
     // Only the faces turned to the light cast: that halves the triangles, the cost that counts on a
     // software rasteriser, and open meshes (the bridge deck, planes) face up, towards it. The light's
     // matrices may turn the winding round, which their determinant's sign tells.
     const bool sameWinding =
         (glm::determinant(glm::mat3(lightViewProj)) < 0.0f) == (glm::determinant(glm::mat3(v.viewProj)) < 0.0f);
+    shadowProgram.Use();
+    shadowProgram.Set("uLightViewProj", lightViewProj);
+    if (stillCasterGroups.empty()) {
+        DrawCasters(movingCasterGroups, shadowFramebuffer, sameWinding);
+    } else {
+        if (stillKey != lastStillShadowKey) {
+            lastStillShadowKey = stillKey;
+            stats.stillShadowRedrawn = true;
+            DrawCasters(stillCasterGroups, stillShadowFramebuffer, sameWinding);
+        }
+        // The still casters' depths, then what moves over them: a copy of the map costs less than
+        // rasterising the islands and the bridge again.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, stillShadowFramebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFramebuffer);
+        glBlitFramebuffer(0, 0, kShadowMapSize, kShadowMapSize, 0, 0, kShadowMapSize, kShadowMapSize,
+                          GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        if (!movingCasterGroups.empty()) {
+            DrawCasters(movingCasterGroups, 0, sameWinding);
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    EndPass("shadow");
+}
+
+void GlRenderer::DrawCasters(const std::vector<Group>& groups, GLuint framebuffer, bool sameWinding)
+{
+    // Framebuffer 0: the one bound already, whose depths are kept.
+    if (framebuffer != 0) {
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    }
+    glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+    if (framebuffer != 0) {
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
-    shadowProgram.Use();
-    shadowProgram.Set("uLightViewProj", lightViewProj);
-    DrawGroups(shadowProgram, casterGroups, sameWinding ? GL_CW : GL_CCW);
+    DrawGroups(shadowProgram, groups, sameWinding ? GL_CW : GL_CCW);
     glDisable(GL_POLYGON_OFFSET_FILL);
-    EndPass("shadow");
 }
 
 glm::mat4 GlRenderer::FitShadow(const RenderFrame& frame, const glm::mat4& viewProj, glm::vec3 light,
-                              float* texelWorld) const
+                              float* texelWorld)
 {
     const float extent = std::max(frame.shadowHalfExtent, 1.0f);
     const glm::vec3 center = frame.shadowCenter;
@@ -96,35 +144,52 @@ glm::mat4 GlRenderer::FitShadow(const RenderFrame& frame, const glm::mat4& viewP
             }
         }
     }
-    // Round the rectangle out to whole world units so that it changes size in steps, and snap its
-    // corner to whole texels so that shadows do not crawl as the camera moves.
-    lo = glm::floor(lo) - 1.0f;
-    hi = glm::ceil(hi) + 1.0f;
+    // The last rectangle serves as long as it holds what is needed and is not much larger: then
+    // neither the shadows nor the key of the map move with the camera.
+    const bool sameLight = shadowFit.valid && shadowFit.center == center && shadowFit.light == light;
+    const bool holds = glm::all(glm::lessThanEqual(shadowFit.lo, lo)) && glm::all(glm::greaterThanEqual(shadowFit.hi, hi));
+    // What a fit made now would measure at most (margins, rounding, snapping), and some slack.
+    const glm::vec2 fresh = (hi - lo) * (1.0f + 2.0f * kShadowFitMargin) + 4.0f;
+    const bool snug = glm::all(glm::lessThanEqual(shadowFit.hi - shadowFit.lo, fresh * kShadowFitSlack));
+    if (!(sameLight && holds && snug)) {
+        // Room to move in, then rounded out to whole world units so that it changes size in steps,
+        // and its corner snapped to whole texels so that shadows do not crawl as the fit moves on.
+        const glm::vec2 margin = (hi - lo) * kShadowFitMargin;
+        lo = glm::floor(lo - margin) - 1.0f;
+        hi = glm::ceil(hi + margin) + 1.0f;
+        const glm::vec2 texel = (hi - lo) / static_cast<float>(kShadowMapSize);
+        lo = glm::floor(lo / texel) * texel;
+        hi = lo + texel * static_cast<float>(kShadowMapSize);
+        shadowFit = {center, light, lo, hi, true};
+    }
+    lo = shadowFit.lo;
+    hi = shadowFit.hi;
     const glm::vec2 texel = (hi - lo) / static_cast<float>(kShadowMapSize);
-    lo = glm::floor(lo / texel) * texel;
-    hi = lo + texel * static_cast<float>(kShadowMapSize);
     *texelWorld = std::max(texel.x, texel.y);
     const glm::mat4 lightProj = glm::ortho(lo.x, hi.x, lo.y, hi.y, 1.0f, kShadowDistance * 2.0f);
     return lightProj * lightView;
 }
 
-uint64_t GlRenderer::ShadowKey(const std::vector<Group>& casterGroups, const glm::mat4& light) const
+uint64_t GlRenderer::ShadowKey(const std::vector<Group>& groups, uint64_t seed, float texelWorld) const
 {
-    uint64_t h = 1469598103934665603ull;
-    auto mix = [&](const void* data, size_t bytes) {
-        const auto* p = static_cast<const unsigned char*>(data);
-        for (size_t i = 0; i < bytes; ++i) {
-            h = (h ^ p[i]) * 1099511628211ull;
-        }
-    };
-    mix(&light, sizeof light);
-    for (const Group& g : casterGroups) {
-        mix(&g.mesh->id, sizeof g.mesh->id);
-        mix(&g.mesh->version, sizeof g.mesh->version);
-        mix(&g.count, sizeof g.count);
-        // Only the placement matters to a shadow, not the colour or glow.
+    uint64_t h = seed;
+    auto mix = [&](uint64_t value) { h = (h ^ value) * 1099511628211ull; h ^= h >> 29; };
+    // A placement whose every vertex moved by less than this shows the same shadow, to the eye.
+    const float step = std::max(texelWorld * kShadowKeyTexels, 1e-6f);
+    for (const Group& g : groups) {
+        mix(g.mesh->id);
+        mix(g.mesh->version);
+        mix(static_cast<uint64_t>(g.count) << 1 | (g.mirrored ? 1u : 0u));
+        // Only the placement matters to a shadow, not the colour or glow. The rows of the matrix move
+        // a vertex by their change times its distance from the mesh's origin, the mesh's radius at most.
+        const float basisScale = std::max(g.mesh->radius, 1e-3f) / step;
         for (int i = 0; i < g.count; ++i) {
-            mix(&instanceData[static_cast<size_t>(g.base + i) * kFloatsPerInstance], 12 * sizeof(float));
+            const float* rows = &instanceData[static_cast<size_t>(g.base + i) * kFloatsPerInstance];
+            for (int k = 0; k < 12; ++k) {
+                const float scale = (k % 4 == 3) ? 1.0f / step : basisScale;
+                const double steps = std::clamp(std::floor(double(rows[k]) * scale + 0.5), -1e15, 1e15);
+                mix(static_cast<uint64_t>(static_cast<int64_t>(steps)));
+            }
         }
     }
     return h == 0 ? 1 : h;

@@ -43,7 +43,7 @@ float AlignmentFactor(TextAlign align)
 
 void GlRenderer::AppendText(const std::string& text, float fontSize, float alignment, glm::vec4 color,
                           glm::vec4 outline, float outlineWidth, const glm::mat4& placement,
-                          std::vector<TextVertex>* out) const
+                          std::vector<TextVertex>* out)
 {
     if (text.empty() || !(fontSize > 0.0f) || !std::isfinite(fontSize)) {
         return;
@@ -52,7 +52,9 @@ void GlRenderer::AppendText(const std::string& text, float fontSize, float align
     // 1 / (2 * spread) of the 0..1 field around the edge at 0.5.
     const float atlasPixels = outlineWidth * atlas.BakePixelHeight() / fontSize;
     const float width = std::clamp(atlasPixels / (2.0f * atlas.SpreadPixels()), 0.0f, 0.48f);
-    for (const TextAtlas::Quad& q : atlas.Layout(text, fontSize, alignment)) {
+    textQuads.clear();
+    atlas.AppendLayout(text, fontSize, alignment, &textQuads);
+    for (const TextAtlas::Quad& q : textQuads) {
         const glm::vec2 corners[4] = {q.min, {q.max.x, q.min.y}, q.max, {q.min.x, q.max.y}};
         const glm::vec2 uvs[4] = {q.uvMin, {q.uvMax.x, q.uvMin.y}, q.uvMax, {q.uvMin.x, q.uvMax.y}};
         for (int i : {0, 1, 2, 0, 2, 3}) {
@@ -85,7 +87,8 @@ void GlRenderer::DrawText(const std::vector<TextVertex>& vertices, const glm::ma
 void GlRenderer::DrawWorldTexts(const RenderFrame& frame, const FrameView& v)
 {
     const glm::mat4& viewProj = v.viewProj;
-    std::vector<TextVertex> vertices;
+    std::vector<TextVertex>& vertices = textVertices;
+    vertices.clear();
     for (const WorldText& label : frame.worldTexts) {
         if (!Finite(label.model)) {
             continue;
@@ -122,8 +125,8 @@ void GlRenderer::DrawUi(const RenderFrame& frame, glm::ivec2 size)
     size_t nextText = 0;
     const auto imageOrder = [&] { return nextImage < frame.images.size() ? frame.images[nextImage].order : INT32_MAX; };
     const auto textOrder = [&] { return nextText < frame.texts.size() ? frame.texts[nextText].order : INT32_MAX; };
-    std::vector<UiVertex> vertices;
-    std::vector<TextVertex> text;
+    std::vector<UiVertex>& vertices = uiVertices;
+    std::vector<TextVertex>& text = textVertices;
     while (nextImage < frame.images.size() || nextText < frame.texts.size()) {
         vertices.clear();
         while (nextImage < frame.images.size() && imageOrder() < textOrder()) {

@@ -55,8 +55,17 @@ void AppendInDrawOrder(Object& object, std::vector<Object*>* out, std::deque<std
         const auto* rect = o->GetComponent<UIRect>();
         return rect ? rect->sortingOrder : 0;
     };
-    std::stable_sort(children.begin(), children.end(),
-                     [&](Object* a, Object* b) { return orderOf(a) < orderOf(b); });
+    // Stable, as siblings of one order draw in their own order, and in place: std::stable_sort takes
+    // a buffer from the heap on every call, and this runs every frame over a handful of siblings.
+    for (size_t i = 1; i < children.size(); ++i) {
+        Object* moving = children[i];
+        const int order = orderOf(moving);
+        size_t j = i;
+        for (; j > 0 && orderOf(children[j - 1]) > order; --j) {
+            children[j] = children[j - 1];
+        }
+        children[j] = moving;
+    }
     for (size_t i = 0; i < children.size(); ++i) {
         AppendInDrawOrder(*children[i], out, scratch, depth + 1);
     }

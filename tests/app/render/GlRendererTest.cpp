@@ -277,6 +277,95 @@ TEST_F(GlRendererTest, ShadowFallsUnderACasterAndNotOnLitFaces)
     EXPECT_LT(brightness(moved, {1.5f, 0.0f, 0.0f}), litA - 0.1f);
 }
 
+TEST_F(GlRendererTest, TheShadowMapIsKeptUntilACasterMovesEnoughToShow)
+{
+    // The plane stands still and is merged with the still casters; the box moves on every frame, so it
+    // stays out of them.
+    RenderFrame frame = OverheadFrame(1.0f);
+    auto boxAt = [&](glm::vec3 p) { frame.items[1].model = glm::translate(glm::mat4(1.0f), p); };
+    auto brightness = [&](const std::vector<uint8_t>& pixels, glm::vec3 world) {
+        return AtWorld(pixels, frame.camera, world).Brightness();
+    };
+    const GlRenderer::Stats& stats = renderer->LastStats();
+    const float litA = brightness(Draw(frame), {2.0f, 0.0f, 1.0f});
+    const float texel = stats.shadowTexelWorld;
+    ASSERT_GT(texel, 0.0f);
+    // On a whole step of the key (half a texel), so that a tenth of a texel either way stays in it.
+    const float step = 0.5f * texel;
+    const glm::vec3 start(std::round(-1.0f / step) * step, 2.0f, 0.0f);
+    for (glm::vec3 p : {glm::vec3(-2.0f, 2.0f, 0.0f), start}) {
+        boxAt(p);
+        Draw(frame);
+    }
+    ASSERT_FALSE(stats.shadowReused);
+
+    struct Step {
+        const char* what;
+        glm::vec3 box;
+        glm::vec3 cameraShift;
+        bool reused;
+    };
+    const glm::vec3 camera = frame.camera.position;
+    const glm::vec3 shift(0.05f, 0.0f, 0.02f);
+    const glm::vec3 tenth(0.1f * texel, 0.0f, 0.0f);
+    const std::vector<Step> steps = {
+        {"the box moves by a tenth of a texel", start + tenth, {}, true},
+        {"and back the other way", start - tenth, {}, true},
+        {"the camera moves a little", start + tenth, shift, true},
+        {"the box moves by two texels", start + 20.0f * tenth, shift, false},
+        {"the box moves by a metre", glm::vec3(0.5f, 2.0f, 0.0f), shift, false},
+        {"and on", glm::vec3(1.5f, 2.0f, 0.0f), shift, false},
+    };
+    std::vector<uint8_t> pixels;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        boxAt(s.box);
+        frame.camera.position = camera + s.cameraShift;
+        pixels = Draw(frame);
+        EXPECT_EQ(stats.shadowReused, s.reused);
+        EXPECT_FALSE(stats.stillShadowRedrawn) << "the plane's map is copied, not drawn again";
+    }
+    EXPECT_NEAR(brightness(pixels, {-1.0f, 0.0f, 0.0f}), litA, 0.03f) << "no shadow left where the box was";
+    EXPECT_LT(brightness(pixels, {1.5f, 0.0f, 0.0f}), litA - 0.1f) << "the shadow went with the box";
+    EXPECT_NEAR(brightness(pixels, {-2.0f, 0.0f, 2.0f}), litA, 0.03f) << "the copied plane's depths shadow nothing";
+}
+
+TEST_F(GlRendererTest, TheSkyIsLeftOutOnlyWhereTheWaterHidesItAndNoPixelChanges)
+{
+    struct Case {
+        const char* what;
+        glm::vec3 position;
+        glm::vec3 forward;
+        float farClip;
+        bool water;
+        bool skyDrawn;
+    };
+    const std::vector<Case> cases = {
+        {"looking down on the sea", {0.0f, 30.0f, -10.0f}, {0.0f, -1.0f, 0.5f}, 1000.0f, true, false},
+        {"the horizon in view", {0.0f, 14.0f, -30.0f}, {0.0f, -0.45f, 1.0f}, 1000.0f, true, true},
+        {"looking down, no water", {0.0f, 30.0f, -10.0f}, {0.0f, -1.0f, 0.5f}, 1000.0f, false, true},
+        {"the far plane before the water", {0.0f, 60.0f, -10.0f}, {0.0f, -1.0f, 0.5f}, 40.0f, true, true},
+        {"under the water", {0.0f, -3.0f, -10.0f}, {0.0f, -1.0f, 0.5f}, 1000.0f, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RenderFrame frame = Fixture();
+        frame.camera.position = c.position;
+        frame.camera.rotation = LookRotation(c.forward);
+        frame.camera.farClip = c.farClip;
+        frame.water.enabled = c.water;
+        renderer->SetSkyCulling(false);
+        Draw(frame);  // what stands still is merged from its second frame on, which may move a colour by 1/255
+        Draw(frame);
+        const std::vector<uint8_t> everything = Draw(frame);
+        EXPECT_TRUE(renderer->LastStats().skyDrawn);
+        renderer->SetSkyCulling(true);
+        const std::vector<uint8_t> culled = Draw(frame);
+        EXPECT_EQ(renderer->LastStats().skyDrawn, c.skyDrawn);
+        EXPECT_TRUE(everything == culled) << "leaving the sky out changed the picture";
+    }
+}
+
 TEST_F(GlRendererTest, TranslucentThingsBlendAndCastNoShadow)
 {
     RenderFrame frame = OverheadFrame(0.4f);
