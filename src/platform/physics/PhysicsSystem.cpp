@@ -187,9 +187,15 @@ void PhysicsSystem::FixedUpdate(Scene& s, float deltaTime)
     accumulator += deltaTime;
     // Frame times such as 1/60 do not sum exactly; a hair of slack keeps whole steps whole.
     constexpr double kStep = PhysicsWorld::kFixedStepSeconds;
+    // Joining joints moves nothing, so the first step finds the bodies as placed above; later steps
+    // look again, as a written-back pose can read back a hair off under a parent.
+    bool placed = true;
     while (accumulator + 1e-7 >= kStep) {
         accumulator -= kStep;
-        SyncPlacements();
+        if (!placed) {
+            SyncPlacements();
+        }
+        placed = false;
         world.StepFixed();
         WriteBackDynamic();
         ++stepsTaken;
