@@ -29,6 +29,17 @@ public:
     glm::quat GetRotation() const { return World().rotation; }
     void SetRotation(glm::quat world);
     glm::vec3 GetLossyScale() const { return World().lossyScale; }
+    // The three world values at once, for one look up the chain instead of three.
+    struct Placement {
+        glm::vec3 position;
+        glm::quat rotation;
+        glm::vec3 lossyScale;
+    };
+    Placement GetPlacement() const
+    {
+        const WorldValues& w = World();
+        return {w.position, w.rotation, w.lossyScale};
+    }
 
     glm::vec3 Forward() const { return GetRotation() * glm::vec3(0.0f, 0.0f, 1.0f); }
     glm::vec3 Right() const { return GetRotation() * glm::vec3(1.0f, 0.0f, 0.0f); }
