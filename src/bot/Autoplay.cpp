@@ -130,11 +130,15 @@ bool Autoplay::StartTapOn(Scene& scene, const std::string& action)
 std::optional<glm::vec2> Autoplay::ControlAt(const Scene& scene, const std::string& action)
 {
     // The control a person would see and touch: active, interactable and bound to the action.
-    for (const auto& o : scene.Objects()) {
-        const auto* button = o->GetComponent<Button>();
-        const auto* rect = o->GetComponent<UIRect>();
-        if (!button || !rect || o->IsTemplate() || !button->IsActiveAndEnabled() || !button->interactable ||
-            button->onClick != action) {
+    for (const Button* button : scene.ActiveComponents<Button>()) {
+        const Object& o = button->GetObject();
+        // The first button of its object, as a touch on the object would find it.
+        if (o.GetComponent<Button>() != button || o.IsTemplate() || !button->IsActiveAndEnabled() ||
+            !button->interactable || button->onClick != action) {
+            continue;
+        }
+        const auto* rect = o.GetComponent<UIRect>();
+        if (!rect) {
             continue;
         }
         const glm::vec4 r = rect->ScreenRect();

@@ -3,18 +3,22 @@
 #include "flow/GameManager.h"
 #include "platform/core/Scene.h"
 #include "platform/render/DrawnView.h"
+#include "platform/render/Projection.h"
 
 namespace bf {
 namespace {
 
-bool OnScreen(const Scene& scene, glm::vec3 world)
+bool OnScreen(const std::optional<CameraParams>& view, glm::vec2 screenSize, glm::vec3 world)
 {
-    const glm::vec3 p = DrawnView::WorldToScreenPoint(scene, world);
-    return p.z > 0.0f && p.x >= 0.0f && p.y >= 0.0f && p.x <= scene.screenSize.x && p.y <= scene.screenSize.y;
+    // No view sees nothing, as the drawn view's own projection says with a point at depth 0.
+    const glm::vec3 p = view ? WorldToScreenPoint(*view, screenSize, world) : glm::vec3(0.0f);
+    return p.z > 0.0f && p.x >= 0.0f && p.y >= 0.0f && p.x <= screenSize.x && p.y <= screenSize.y;
 }
 
 bool AllOnScreen(const Scene& scene, const std::vector<Ref<Object>>& units)
 {
+    // The view is the same for every unit of one frame: taken once.
+    const std::optional<CameraParams> view = DrawnView::Current(scene);
     const glm::vec3 top(0.0f, BattleFraming::kUnitTopUnits, 0.0f);
     for (const Ref<Object>& ref : units) {
         const Object* o = ref.Get();
@@ -22,7 +26,7 @@ bool AllOnScreen(const Scene& scene, const std::vector<Ref<Object>>& units)
             continue;
         }
         const glm::vec3 at = o->transform.GetPosition();
-        if (!OnScreen(scene, at) || !OnScreen(scene, at + top)) {
+        if (!OnScreen(view, scene.screenSize, at) || !OnScreen(view, scene.screenSize, at + top)) {
             return false;
         }
     }

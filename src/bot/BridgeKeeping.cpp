@@ -61,7 +61,7 @@ void BridgeKeeping::Observe(Scene& scene, const GameManager& manager)
     if (!manager.isEnemyStartedMoving || manager.isGameOver) {
         return;
     }
-    std::vector<glm::vec3> bridge;
+    bridge.clear();
     for (const Ref<Object>& p : manager.pointPrefabs) {
         if (p) {
             bridge.push_back(p->transform.GetPosition());

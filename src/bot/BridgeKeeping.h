@@ -36,6 +36,7 @@ public:
 
 private:
     std::vector<Handle> arrived;  // units that reached their final target: no longer marching
+    std::vector<glm::vec3> bridge;  // this frame's bridge points, kept to save an allocation a frame
     int64_t marching = 0;
     int64_t offBridge = 0;    // over the water
     int64_t offAnywhere = 0;  // over the water or on an island

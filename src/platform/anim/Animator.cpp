@@ -1,6 +1,7 @@
 #include "platform/anim/Animator.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/anim/ClipRegistry.h"
 #include "platform/core/Object.h"
@@ -36,6 +37,16 @@ void Animator::Advance(float deltaTime)
     }
 }
 
+namespace {
+
+template <class T>
+bool SameBits(const T& a, const T& b)
+{
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+}  // namespace
+
 void Animator::ApplyPose(const Pose& pose, const std::function<Object*(const char*)>& findPart)
 {
     if (!partsFound) {
@@ -53,7 +64,15 @@ void Animator::ApplyPose(const Pose& pose, const std::function<Object*(const cha
         if (!part) {
             continue;
         }
-        part->transform.localRotation = parts[i].restRotation * glm::quat(glm::radians(pose.angles[i]));
+        Part& p = parts[i];
+        glm::quat& rotation = part->transform.localRotation;
+        // Unless something else turned the part since, the same angles would give the same bits.
+        if (!p.posed || !SameBits(p.posedAngles, pose.angles[i]) || !SameBits(p.posedRotation, rotation)) {
+            rotation = p.restRotation * glm::quat(glm::radians(pose.angles[i]));
+            p.posed = true;
+            p.posedAngles = pose.angles[i];
+            p.posedRotation = rotation;
+        }
         if (RigPart(i) == RigPart::Torso) {
             part->transform.localPosition = parts[i].restPosition + glm::vec3(0.0f, pose.torsoLift, 0.0f);
         }

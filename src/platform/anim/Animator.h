@@ -74,6 +74,10 @@ private:
         Ref<Object> object;
         glm::quat restRotation{1.0f, 0.0f, 0.0f, 0.0f};
         glm::vec3 restPosition{0.0f};
+        // The angles last turned to and the rotation they gave: a still pose is not worked out again.
+        bool posed = false;
+        glm::vec3 posedAngles{0.0f};
+        glm::quat posedRotation{1.0f, 0.0f, 0.0f, 0.0f};
     };
     std::array<Part, size_t(RigPart::Count)> parts;
     bool partsFound = false;

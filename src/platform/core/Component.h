@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <memory>
+#include <type_traits>
 
 #include "platform/core/FieldVisitor.h"
 #include "platform/core/Item.h"
@@ -64,6 +65,7 @@ template <class Derived, class Base = Component>
 class ComponentOf : public Base {
 public:
     using Base::Base;  // a base that takes arguments (a core class given its variant) keeps its constructors
+    using ExactType = Derived;
     const char* TypeName() const override { return Derived::kTypeName; }
     size_t TypeSlot() const override { return ComponentTypeSlot<Derived>(); }
     std::unique_ptr<Component> Clone() const override
@@ -71,5 +73,11 @@ public:
         return std::make_unique<Derived>(static_cast<const Derived&>(*this));
     }
 };
+
+// A type whose objects are all of exactly that type, with a type slot of its own: a component is one
+// of them when its slot matches, which is far cheaper than a dynamic_cast walking the class tree.
+template <class T>
+concept ExactComponentType = std::is_final_v<T> && requires { typename T::ExactType; } &&
+                             std::is_same_v<typename T::ExactType, T>;
 
 }  // namespace bf

@@ -44,7 +44,7 @@ public:
     T* GetComponent() const
     {
         for (const auto& c : components) {
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsBeingDestroyed()) {
+            if (auto* t = As<T>(c.get()); t && !c->IsBeingDestroyed()) {
                 return t;
             }
         }
@@ -55,7 +55,7 @@ public:
     {
         std::vector<T*> found;
         for (const auto& c : components) {
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsBeingDestroyed()) {
+            if (auto* t = As<T>(c.get()); t && !c->IsBeingDestroyed()) {
                 found.push_back(t);
             }
         }
@@ -92,6 +92,15 @@ public:
 private:
     friend class Scene;
     friend class Transform;
+    template <class T>
+    static T* As(Component* c)
+    {
+        if constexpr (ExactComponentType<T>) {
+            return c->TypeSlot() == ComponentTypeSlot<T>() ? static_cast<T*>(c) : nullptr;
+        } else {
+            return dynamic_cast<T*>(c);
+        }
+    }
     void OnParentChanged();
 
     Scene* scene;

@@ -1,6 +1,7 @@
 #include "platform/core/Transform.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -40,22 +41,65 @@ glm::quat EulerDegrees(glm::vec3 degrees)
     return qy * qx * qz;
 }
 
-glm::mat4 Transform::LocalToWorld() const
+namespace {
+
+// Bit for bit, so that a value written back unchanged keeps the kept values and a -0 written over a
+// +0 does not.
+template <class T>
+bool SameBits(const T& a, const T& b)
 {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition) * glm::mat4_cast(localRotation) *
-                      glm::scale(glm::mat4(1.0f), localScale);
-    if (Object* p = parent.Get()) {
-        return p->transform.LocalToWorld() * local;
-    }
-    return local;
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
-glm::vec3 Transform::GetPosition() const
+uint64_t worldStampsMade = 0;
+
+}  // namespace
+
+const Transform::WorldValues& Transform::World() const
 {
-    if (Object* p = parent.Get()) {
-        return p->transform.TransformPoint(localPosition);
+    const Transform* p = nullptr;
+    const WorldValues* above = nullptr;
+    if (Object* parentObject = parent.Get()) {
+        p = &parentObject->transform;
+        above = &p->World();
     }
-    return localPosition;
+    const uint64_t aboveStamp = above ? above->stamp : 0;
+    if (worldCache.stamp != 0 && worldCache.fromParent == p && worldCache.fromParentStamp == aboveStamp &&
+        SameBits(worldCache.fromPosition, localPosition) && SameBits(worldCache.fromRotation, localRotation) &&
+        SameBits(worldCache.fromScale, localScale)) {
+        return worldCache;
+    }
+    const glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition) * glm::mat4_cast(localRotation) *
+                            glm::scale(glm::mat4(1.0f), localScale);
+    if (above) {
+        worldCache.localToWorld = above->localToWorld * local;
+        worldCache.position = glm::vec3(above->localToWorld * glm::vec4(localPosition, 1.0f));
+        worldCache.rotation = above->rotation * localRotation;
+        worldCache.lossyScale = above->lossyScale * localScale;
+    } else {
+        worldCache.localToWorld = local;
+        worldCache.position = localPosition;
+        worldCache.rotation = localRotation;
+        worldCache.lossyScale = localScale;
+    }
+    worldCache.hasInverse = false;
+    worldCache.fromPosition = localPosition;
+    worldCache.fromRotation = localRotation;
+    worldCache.fromScale = localScale;
+    worldCache.fromParent = p;
+    worldCache.fromParentStamp = aboveStamp;
+    worldCache.stamp = ++worldStampsMade;
+    return worldCache;
+}
+
+glm::mat4 Transform::WorldToLocal() const
+{
+    const WorldValues& w = World();
+    if (!w.hasInverse) {
+        worldCache.worldToLocal = glm::inverse(w.localToWorld);
+        worldCache.hasInverse = true;
+    }
+    return worldCache.worldToLocal;
 }
 
 void Transform::SetPosition(glm::vec3 world)
@@ -67,14 +111,6 @@ void Transform::SetPosition(glm::vec3 world)
     }
 }
 
-glm::quat Transform::GetRotation() const
-{
-    if (Object* p = parent.Get()) {
-        return p->transform.GetRotation() * localRotation;
-    }
-    return localRotation;
-}
-
 void Transform::SetRotation(glm::quat world)
 {
     if (Object* p = parent.Get()) {
@@ -82,14 +118,6 @@ void Transform::SetRotation(glm::quat world)
     } else {
         localRotation = glm::normalize(world);
     }
-}
-
-glm::vec3 Transform::GetLossyScale() const
-{
-    if (Object* p = parent.Get()) {
-        return p->transform.GetLossyScale() * localScale;
-    }
-    return localScale;
 }
 
 void Transform::LookAt(glm::vec3 target, glm::vec3 up)

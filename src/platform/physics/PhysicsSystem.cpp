@@ -115,15 +115,15 @@ void PhysicsSystem::SyncPlacements()
         }
         // Code may place any body, dynamic ones too (a clone put where another body fell): a transform that
         // differs from what the world last saw moves the body there, keeping its velocity.
-        const Transform& t = c->GetTransform();
-        const glm::vec3 p = t.GetPosition();
-        const glm::quat q = t.GetRotation();
+        const Transform::Placement placed = c->GetTransform().GetPlacement();
+        const glm::vec3 p = placed.position;
+        const glm::quat q = placed.rotation;
         if (p != c->syncedPosition || q != c->syncedRotation) {
             world.SetTransform(c->body, p, q);
             c->syncedPosition = p;
             c->syncedRotation = q;
         }
-        const glm::vec3 s = t.GetLossyScale();
+        const glm::vec3 s = placed.lossyScale;
         if (s != c->syncedScale) {
             world.SetScale(c->body, s);
             c->syncedScale = s;
@@ -187,9 +187,15 @@ void PhysicsSystem::FixedUpdate(Scene& s, float deltaTime)
     accumulator += deltaTime;
     // Frame times such as 1/60 do not sum exactly; a hair of slack keeps whole steps whole.
     constexpr double kStep = PhysicsWorld::kFixedStepSeconds;
+    // Joining joints moves nothing, so the first step finds the bodies as placed above; later steps
+    // look again, as a written-back pose can read back a hair off under a parent.
+    bool placed = true;
     while (accumulator + 1e-7 >= kStep) {
         accumulator -= kStep;
-        SyncPlacements();
+        if (!placed) {
+            SyncPlacements();
+        }
+        placed = false;
         world.StepFixed();
         WriteBackDynamic();
         ++stepsTaken;

@@ -92,6 +92,9 @@ Settings::~Settings() { Close(); }
 
 void Settings::Close()
 {
+    sqlite3_finalize(readStatement);
+    readStatement = nullptr;
+    readStatementDb = nullptr;
     if (db) {
         // The v2 form frees the connection even while a statement of the caller's is still open: it
         // goes when that statement is finalized, instead of staying open for ever.
@@ -304,11 +307,28 @@ std::optional<int64_t> Settings::Read(const std::string& key) const
     if (!db) {
         return std::nullopt;
     }
-    Statement stmt;
-    if (sqlite3_prepare_v2(db, "SELECT value, typeof(value) FROM settings WHERE key = ?1", -1, &stmt.stmt, nullptr) !=
-        SQLITE_OK) {
-        return std::nullopt;
+    // Prepared once per connection: the game reads some choices every frame, and compiling the query
+    // cost more than running it.
+    if (!readStatement || readStatementDb != db) {
+        sqlite3_finalize(readStatement);
+        readStatement = nullptr;
+        readStatementDb = db;
+        if (sqlite3_prepare_v2(db, "SELECT value, typeof(value) FROM settings WHERE key = ?1", -1, &readStatement,
+                               nullptr) != SQLITE_OK) {
+            sqlite3_finalize(readStatement);
+            readStatement = nullptr;
+            return std::nullopt;
+        }
     }
+    // Reset on every way out: a statement left stepped holds its read transaction open.
+    struct Rewind {
+        sqlite3_stmt* stmt;
+        ~Rewind()
+        {
+            sqlite3_reset(stmt);
+            sqlite3_clear_bindings(stmt);
+        }
+    } stmt{readStatement};
     sqlite3_bind_text(stmt.stmt, 1, key.c_str(), int(key.size()), SQLITE_TRANSIENT);
     if (sqlite3_step(stmt.stmt) != SQLITE_ROW) {
         return std::nullopt;

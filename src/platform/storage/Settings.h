@@ -9,6 +9,7 @@
 #include "platform/core/Result.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace bf {
 
@@ -93,6 +94,8 @@ private:
     Result<void> Replace(const std::string& damage, const std::map<std::string, int64_t>& readable);
 
     sqlite3* db = nullptr;
+    mutable sqlite3_stmt* readStatement = nullptr;  // Read's query, prepared on readStatementDb
+    mutable sqlite3* readStatementDb = nullptr;
     std::string path;
     std::optional<std::string> movedAside;
     std::string notice;

@@ -89,6 +89,24 @@ TEST_F(AnimatorRig, ValuesPickClipsAndCrossFade)
     EXPECT_NEAR(scene.FindByPath("/Unit/Body/LegL")->transform.localPosition.x, -0.1f, 1e-6f) << "parts keep their rest place";
 }
 
+// A held pose is not worked out again every frame; a part that other code turned in between (a
+// look-at, a ragdoll's write-back) is still turned back to the pose on the next frame.
+TEST_F(AnimatorRig, AHeldPoseWinsOverAPartTurnedElsewhere)
+{
+    animator->SetInteger("value", 6);
+    for (int i = 0; i < 20; ++i) {
+        scene.RunFrame(0.02f);
+    }
+    Transform& arm = scene.FindByPath("/Unit/Body/ArmR")->transform;
+    const glm::quat held = arm.localRotation;
+    EXPECT_NEAR(Swing("ArmR"), 60.0f, 0.5f);
+    scene.RunFrame(0.02f);
+    EXPECT_EQ(arm.localRotation, held);
+    arm.localRotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(0.0f, 1.0f, 0.0f));
+    scene.RunFrame(0.02f);
+    EXPECT_EQ(arm.localRotation, held);
+}
+
 TEST(ClipRegistry, ValuesOutsideTheControllersTableAndUnknownNames)
 {
     RegisterTestController();
