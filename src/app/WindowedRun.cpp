@@ -275,6 +275,9 @@ public:
             ++frame;
             return true;
         }
+        if (!presented) {
+            TraceStart("first frame played (game, sounds)");
+        }
         renderer.Render(sceneRenderer.Describe(*scene, dt), size);
         if (lastFrame && !options.screenshot.empty()) {
             if (const Result<void> written = WritePng(options.screenshot, size.x, size.y, renderer.ReadPixels(size));
