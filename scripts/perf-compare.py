@@ -117,11 +117,14 @@ def timed(cmd, log_prefix, env=None, cwd=ROOT):
     time_file = log_prefix + ".time"
     full = [GNU_TIME, "-v", "-o", time_file] + cmd
     t0 = time.time()
+    # The launch on CLOCK_MONOTONIC too, the clock of the program's own start trace.
+    launch_ms = time.clock_gettime(time.CLOCK_MONOTONIC) * 1000.0
     p = subprocess.run(full, capture_output=True, text=True, env=env, cwd=cwd)
     t1 = time.time()
     with open(log_prefix + ".log", "w") as f:
         f.write(" ".join(cmd) + "\n--- stdout\n" + p.stdout + "--- stderr\n" + p.stderr)
-    r = {"rc": p.returncode, "wall_ms": (t1 - t0) * 1000.0, "stdout": p.stdout, "stderr": p.stderr}
+    r = {"rc": p.returncode, "wall_ms": (t1 - t0) * 1000.0, "launch_mono_ms": launch_ms, "stdout": p.stdout,
+         "stderr": p.stderr}
     if os.path.exists(time_file):
         r.update(gnu_time_fields(time_file))
         r["cpu_s"] = r["user_s"] + r["sys_s"]
@@ -220,8 +223,15 @@ class Ours:
     def window_first(self, env):
         data = self.fresh(self.ws.disk)
         r = timed([self.bin, "--frames", "1", "--seed", "1", "--content", self.content, "--data-dir", data],
-                  self.log("window1"), env=env)
-        return {"wall_ms": r["wall_ms"], "cpu_s": r.get("cpu_s"), "maxrss_kb": r.get("maxrss_kb"), "rc": r["rc"]}
+                  self.log("window1"), env=dict(env, BF_START_TRACE="1"))
+        # The trace gives the first present on CLOCK_MONOTONIC, to be set against the launch seen
+        # from here; the program's own figure (from its start time in /proc, to 10 ms) goes beside it.
+        # A build without the trace leaves both out.
+        present = re.search(r"^start: first frame presented at ([\d.]+) ms$", r["stderr"], re.M)
+        own = re.search(r"^start: launch to first frame presented ([\d.]+) ms$", r["stderr"], re.M)
+        return {"wall_ms": r["wall_ms"], "cpu_s": r.get("cpu_s"), "maxrss_kb": r.get("maxrss_kb"), "rc": r["rc"],
+                "first_present_ms": float(present.group(1)) - r["launch_mono_ms"] if present else None,
+                "own_first_present_ms": float(own.group(1)) if own else None}
 
     def bench_render(self, env):
         data = self.fresh(self.ws.disk)
@@ -369,7 +379,10 @@ def main():
             for i in range(args.window_runs):
                 w = ours.window_first(env)
                 window.append(w)
-                print(f"window {i + 1}: start to exit {w['wall_ms']:.1f} ms (rc {w['rc']})")
+                shown = "n/a" if w["first_present_ms"] is None else f"{w['first_present_ms']:.1f} ms"
+                own = "n/a" if w["own_first_present_ms"] is None else f"{w['own_first_present_ms']:.0f} ms"
+                print(f"window {i + 1}: launch to first presented frame {shown} (its own count {own}), "
+                      f"launch to exit {w['wall_ms']:.1f} ms (rc {w['rc']})")
             for i in range(args.bench_render_runs):
                 b = ours.bench_render(env)
                 renders.append(b)
@@ -442,8 +455,12 @@ def summarise(args, ours, pairs, window, renders):
         line("2,000-unit frame per unit / 60-unit frame per unit",
              [p["frame2000"]["mean_ms"] / 2000 / (p["frame"]["mean_ms"] / 60) for p in pairs if "frame2000" in p],
              3, "", "≤ 1.15")
+    line("window (Xvfb, software GL) launch to first presented frame of `--frames 1`",
+         [w.get("first_present_ms") for w in window], 1, " ms", "≤ 150 ms")
+    line("the same, as the program counts it from its start time in /proc (10 ms steps)",
+         [w.get("own_first_present_ms") for w in window], 0, " ms")
     line("window (Xvfb, software GL) launch to exit of `--frames 1`, upper bound of the first presented frame",
-         [w["wall_ms"] for w in window], 1, " ms", "≤ 150 ms")
+         [w["wall_ms"] for w in window], 1, " ms")
     line("`--bench-render` bare frame, median", [r.get("bare_median_ms") for r in renders], 3, " ms")
     line("`--bench-render` battle frame, median", [r.get("battle_median_ms") for r in renders], 3, " ms")
     line("`--bench-render` battle / bare", [r.get("ratio") for r in renders], 2, "", "≤ 8")

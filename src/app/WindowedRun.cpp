@@ -1,6 +1,7 @@
 #include "app/WindowedRun.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +9,11 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include <unistd.h>
 
 #include "app/AudioDevice.h"
 #include "app/AudioDump.h"
@@ -44,6 +50,42 @@ void TraceStart(const char* step)
         timespec t{};
         clock_gettime(CLOCK_MONOTONIC, &t);
         std::fprintf(stderr, "start: %s at %.3f ms\n", step, double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6);
+    }
+}
+
+// How long this process has lived, in milliseconds, from the kernel's record of its start (to its
+// clock tick, 10 ms on most systems); negative when /proc cannot tell.
+double MillisecondsSinceLaunch()
+{
+#ifndef __linux__
+    return -1.0;
+#else
+    std::FILE* file = std::fopen("/proc/self/stat", "r");
+    if (!file) {
+        return -1.0;
+    }
+    char text[1024] = {};
+    const size_t length = std::fread(text, 1, sizeof text - 1, file);
+    std::fclose(file);
+    const std::optional<unsigned long long> ticks = ProcessStartTicks(std::string_view(text, length));
+    const long perSecond = sysconf(_SC_CLK_TCK);
+    if (!ticks || perSecond <= 0) {
+        return -1.0;
+    }
+    // The start is counted on the boot clock, which goes on through a suspend.
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) * 1e-6 - double(*ticks) * 1e3 / double(perSecond);
+#endif
+}
+
+// The first picture's time from the launch, the figure the window's start is judged by.
+void TraceLaunchToFirstPresent()
+{
+    if (std::getenv("BF_START_TRACE") != nullptr) {
+        if (const double ms = MillisecondsSinceLaunch(); ms >= 0.0) {
+            std::fprintf(stderr, "start: launch to first frame presented %.0f ms\n", ms);
+        }
     }
 }
 
@@ -233,6 +275,9 @@ public:
             ++frame;
             return true;
         }
+        if (!presented) {
+            TraceStart("first frame played (game, sounds)");
+        }
         renderer.Render(sceneRenderer.Describe(*scene, dt), size);
         if (lastFrame && !options.screenshot.empty()) {
             if (const Result<void> written = WritePng(options.screenshot, size.x, size.y, renderer.ReadPixels(size));
@@ -249,6 +294,7 @@ public:
         if (!presented) {
             presented = true;
             TraceStart("first frame presented");
+            TraceLaunchToFirstPresent();
         }
         ++frame;
         return true;
@@ -316,6 +362,31 @@ private:
 };
 
 }  // namespace
+
+std::optional<unsigned long long> ProcessStartTicks(std::string_view procStat)
+{
+    // The command's name, in parentheses, may hold spaces and parentheses itself: the fields are
+    // counted from the last ')'. The start time is the 22nd field, the 20th after the name.
+    const size_t close = procStat.rfind(')');
+    if (close == std::string_view::npos) {
+        return std::nullopt;
+    }
+    std::istringstream fields{std::string(procStat.substr(close + 1))};
+    std::string field;
+    int count = 0;
+    while (count < 20 && fields >> field) {
+        ++count;
+    }
+    if (count < 20 || field.empty() || field.find_first_not_of("0123456789") != std::string::npos) {
+        return std::nullopt;
+    }
+    errno = 0;
+    const unsigned long long ticks = std::strtoull(field.c_str(), nullptr, 10);
+    if (errno == ERANGE) {
+        return std::nullopt;
+    }
+    return ticks;
+}
 
 int RunWindowed(const AppOptions& options)
 {

@@ -265,7 +265,6 @@ void GlRenderer::SetCommonUniforms(GlProgram& program, const RenderFrame& frame)
     program.Set("uCameraPos", frame.camera.position);
     program.Set("uFog", glm::vec2(frame.fogStartDistance, std::max(frame.fogEndDistance, frame.fogStartDistance + 1e-3f)));
     program.Set("uShadowMap", 1);
-    program.Set("uShadowTexel", 1.0f / kShadowMapSize);
     program.Set("uShadowsOn", shadowsDrawn ? 1 : 0);
 }
 

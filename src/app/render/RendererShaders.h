@@ -17,7 +17,6 @@ namespace bf::shaders {
     "uniform vec3 uCameraPos;\n"                                                                  \
     "uniform vec2 uFog;\n"          /* start, end distance */                                     \
     "uniform sampler2DShadow uShadowMap;\n"                                                       \
-    "uniform float uShadowTexel;\n"                                                               \
     "uniform int uShadowsOn;\n"                                                                   \
     "vec3 Sky(vec3 dir) {\n"                                                                      \
     "    float y = dir.y;\n"                                                                      \
@@ -26,18 +25,10 @@ namespace bf::shaders {
     "    c += uLightColor * (pow(sun, 400.0) * 1.5 + pow(sun, 10.0) * 0.16);\n"                   \
     "    return mix(c, uBelowHorizon, clamp(-y * 4.0, 0.0, 1.0));\n"                              \
     "}\n"                                                                                         \
-    "float Shadow(vec4 p) {\n"                                                                    \
+    /* q: the point in the shadow map's [0, 1] cube. A texel of the map is smaller than a pixel \
+       of the view it is fitted to, so one filtered tap is as soft as the eye can tell. */         \
+    "float Shadow(vec3 q) {\n"                                                                    \
     "    if (uShadowsOn == 0) return 1.0;\n"                                                      \
-    "    vec3 q = p.xyz / p.w * 0.5 + 0.5;\n"                                                     \
-    "    if (q.x <= 0.0 || q.x >= 1.0 || q.y <= 0.0 || q.y >= 1.0 || q.z >= 1.0) return 1.0;\n"   \
-    "    float o = uShadowTexel * 0.75;\n"                                                        \
-    "    float s = texture(uShadowMap, vec3(q.xy + vec2(-o, -o), q.z));\n"                        \
-    "    s += texture(uShadowMap, vec3(q.xy + vec2(o, o), q.z));\n"                               \
-    "    return s * 0.5;\n"                                                                       \
-    "}\n"                                                                                         \
-    "float Shadow1(vec4 p) {\n"                                                                  \
-    "    if (uShadowsOn == 0) return 1.0;\n"                                                      \
-    "    vec3 q = p.xyz / p.w * 0.5 + 0.5;\n"                                                     \
     "    if (q.x <= 0.0 || q.x >= 1.0 || q.y <= 0.0 || q.y >= 1.0 || q.z >= 1.0) return 1.0;\n"   \
     "    return texture(uShadowMap, q);\n"                                                        \
     "}\n"                                                                                         \
@@ -53,7 +44,8 @@ namespace bf::shaders {
     "mat4 InstanceModel() { return transpose(mat4(aRow0, aRow1, aRow2, vec4(0.0, 0.0, 0.0, 1.0))); }\n"
 
 // On software rasterisers vertex shaders run on one thread and fragment shaders on all of them,
-// so the vertex shader does no more than place the vertex; lighting, shadows and fog are per pixel.
+// so the vertex shader does little more than place the vertex; lighting, shadows and fog are per
+// pixel, and only what interpolates exactly (the shadow map position) moves to the vertex.
 inline constexpr const char* kLitVertex =
     "#version 330 core\n"
     "layout(location = 0) in vec3 aPosition;\n"
@@ -61,7 +53,9 @@ inline constexpr const char* kLitVertex =
     "layout(location = 2) in vec4 aColor;\n"
     BF_SHADER_INSTANCE
     "uniform mat4 uViewProj;\n"
+    "uniform mat4 uLightViewProj;\n"
     "out vec3 vWorld;\n"
+    "out vec3 vShadow;\n"
     "out vec3 vNormal;\n"
     "out vec4 vColor;\n"
     "flat out float vGlow;\n"
@@ -77,6 +71,9 @@ inline constexpr const char* kLitVertex =
     "        vNormal = cof * aNormal * (dot(m[0], cof[0]) < 0.0 ? -1.0 : 1.0);\n"
     "    }\n"
     "    vWorld = world.xyz;\n"
+    // The light's projection is orthographic: the map position is affine in the world position,
+    // so it interpolates exactly, and the fragment adds only its normal offset.
+    "    vShadow = (uLightViewProj * world).xyz * 0.5 + 0.5;\n"
     "    vColor = aColor * aInstanceColor;\n"
     "    vGlow = aInstanceExtra.x;\n"
     "    gl_Position = uViewProj * world;\n"
@@ -91,6 +88,7 @@ inline constexpr const char* kLitFragment =
     "uniform float uWaterHeight;\n"
     "uniform float uTime;\n"
     "in vec3 vWorld;\n"
+    "in vec3 vShadow;\n"
     "in vec3 vNormal;\n"
     "in vec4 vColor;\n"
     "flat in float vGlow;\n"
@@ -105,7 +103,7 @@ inline constexpr const char* kLitFragment =
     "    if (dot(n, toEye) < 0.0 && dot(vNormal, vNormal) < 1e-12) n = -n;\n"
     "    vec3 albedo = vColor.rgb;\n"
     "    float ndl = dot(n, -uLightDir);\n"
-    "    float lit = ndl > 0.0 ? Shadow(uLightViewProj * vec4(vWorld + n * uNormalOffset, 1.0)) : 0.0;\n"
+    "    float lit = ndl > 0.0 ? Shadow(vShadow + mat3(uLightViewProj) * (n * (uNormalOffset * 0.5))) : 0.0;\n"
     // Wrapped diffuse keeps the shadow side of a low-poly facet readable instead of black.
     "    float diffuse = clamp(ndl * 0.8 + 0.2, 0.0, 1.0) * mix(0.25, 1.0, lit);\n"
     "    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);\n"
@@ -207,11 +205,11 @@ inline constexpr const char* kWaterVertex =
     "uniform mat4 uViewProj;\n"
     "uniform mat4 uLightViewProj;\n"
     "out vec3 vWorld;\n"
-    "out vec4 vShadow;\n"
+    "out vec3 vShadow;\n"
     "void main() {\n"
     "    vec2 c = vec2((gl_VertexID & 1) != 0 ? 1.0 : -1.0, (gl_VertexID & 2) != 0 ? 1.0 : -1.0);\n"
     "    vWorld = uCenter + vec3(c.x, 0.0, c.y) * uExtent;\n"
-    "    vShadow = uLightViewProj * vec4(vWorld, 1.0);\n"
+    "    vShadow = (uLightViewProj * vec4(vWorld, 1.0)).xyz * 0.5 + 0.5;\n"
     "    gl_Position = uViewProj * vec4(vWorld, 1.0);\n"
     "}\n";
 
@@ -223,7 +221,7 @@ inline constexpr const char* kWaterFragment =
     "uniform float uCell;\n"
     "uniform int uTile;\n"
     "in vec3 vWorld;\n"
-    "in vec4 vShadow;\n"
+    "in vec3 vShadow;\n"
     "out vec4 fragColor;\n"
     "void main() {\n"
     "    vec2 g = vWorld.xz / uCell;\n"
@@ -238,7 +236,7 @@ inline constexpr const char* kWaterFragment =
     "    vec3 v = toEye / eye;\n"
     "    float k = 1.0 - max(dot(n, v), 0.0);\n"
     "    float fresnel = k * k * k * k;\n"
-    "    float shadow = Shadow1(vShadow);\n"
+    "    float shadow = Shadow(vShadow);\n"
     "    float ndl = max(dot(n, -uLightDir), 0.0);\n"
     "    vec3 base = uWaterColor.rgb * (uAmbientSky * 0.6 + uLightColor * (0.35 + 0.4 * ndl) * mix(0.6, 1.0, shadow));\n"
     "    float ry = clamp(2.0 * dot(n, v) * n.y - v.y, 0.0, 1.0);\n"  // reflect(-v, n).y
