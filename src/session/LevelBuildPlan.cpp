@@ -1,5 +1,7 @@
 #include "session/LevelBuildPlan.h"
 
+#include <unordered_map>
+
 #include "flow/GameManager.h"
 #include "platform/content/JsonPath.h"
 #include "platform/core/Object.h"
@@ -8,31 +10,29 @@ namespace bf {
 
 LevelBuildPlan LevelBuildPlan::Of(const GameManager& manager, const nlohmann::json& doc)
 {
+    // The root entries by name, "" for a name two of them share: no path tells which one is meant.
+    std::unordered_map<std::string, std::string> entryOf;
+    for (const char* key : {"objects", "levels"}) {
+        auto list = doc.find(key);
+        for (size_t i = 0; list != doc.end() && list->is_array() && i < list->size(); ++i) {
+            const nlohmann::json& e = (*list)[i];
+            const auto name = e.is_object() ? e.find("name") : e.end();
+            if (name != e.end() && name->is_string()) {
+                const auto [it, added] = entryOf.emplace(name->get<std::string>(), JoinPath(std::string("/") + key, i));
+                if (!added) {
+                    it->second.clear();
+                }
+            }
+        }
+    }
     LevelBuildPlan plan;
     plan.isLoadLevel = manager.isLoadLevel;
     plan.levelToLoad = manager.levelToLoad;
     for (const Ref<Object>& level : manager.levels) {
-        std::string entry;
         const Object* object = level.Get();
         // A level below another object is not a root entry of the file: it is always built.
-        if (object && !object->transform.GetParent()) {
-            int found = 0;
-            for (const char* key : {"objects", "levels"}) {
-                auto list = doc.find(key);
-                for (size_t i = 0; list != doc.end() && list->is_array() && i < list->size(); ++i) {
-                    const nlohmann::json& e = (*list)[i];
-                    const auto name = e.is_object() ? e.find("name") : e.end();
-                    if (name != e.end() && name->is_string() && name->get<std::string>() == object->name) {
-                        entry = JoinPath(std::string("/") + key, i);
-                        ++found;
-                    }
-                }
-            }
-            if (found != 1) {
-                entry.clear();  // a name two roots share: no path tells which one is meant
-            }
-        }
-        plan.entries.push_back(entry);
+        const auto it = object && !object->transform.GetParent() ? entryOf.find(object->name) : entryOf.end();
+        plan.entries.push_back(it != entryOf.end() ? it->second : std::string());
     }
     return plan;
 }
