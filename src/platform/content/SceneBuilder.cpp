@@ -325,7 +325,7 @@ std::map<std::string, std::string> SceneBuilder::LeavableRoots() const
     }
     std::map<std::string, int> uses;  // of each name among the roots and templates
     for (const Object* root : scene.Roots()) {
-        ++uses[root->name];  // what outlived the last load
+        ++uses[root->name];  // the templates just built, and what outlived the last load
     }
     std::map<std::string, std::string> nameOf;  // the named entries' names
     for (const char* key : {"templates", "objects", "levels"}) {
