@@ -1,6 +1,7 @@
 #pragma once
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -163,6 +164,10 @@ public:
     void PlayerReachedTarget();
     void RestartGame();
     void StartGame();
+    // The index of the level that Start will show in a scene with these authored values and
+    // `levelCount` levels, read from the stored progress and DataManager as they stand; none when
+    // Start draws it at random (past the last level). It lets a scene be built with that level alone.
+    static std::optional<int32_t> PlannedLevel(bool isLoadLevel, const std::string& levelToLoad, int32_t levelCount);
 
     // Coins and upgrades (flow/GameManagerFlow.cpp).
     void UpdateCoin(glm::vec3 position, int32_t count);

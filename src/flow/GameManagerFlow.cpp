@@ -1,6 +1,7 @@
 // The level flow of the controller: start-up, the choice of the level, the islands and soldiers, the
 // cameras, win and loss, restart; coins and upgrades; the tutorial, the start popup and the HUD.
 #include <algorithm>
+#include <cassert>
 #include <charconv>
 #include <limits>
 #include <optional>
@@ -210,8 +211,27 @@ void GameManager::LoadLevel()
     ShowLevel(index);
 }
 
+std::optional<int32_t> GameManager::PlannedLevel(bool isLoadLevel, const std::string& levelToLoad, int32_t levelCount)
+{
+    // The same choice as Start's and LoadLevel's, without their effects.
+    const int32_t authoredIndex = isLoadLevel ? -1 : ParseDecimal(levelToLoad).value_or(-1);
+    if (!isLoadLevel && authoredIndex >= 0 && authoredIndex < levelCount) {
+        return authoredIndex;
+    }
+    if (DataManager::isLevelRestarting) {
+        return DataManager::activeLevel;
+    }
+    Settings& settings = Settings::Instance();
+    if (!settings.HasKey(kLevelKey)) {
+        return 0;
+    }
+    const int32_t level = std::clamp(settings.GetInt(kLevelKey), 0, DataManager::kMaxLevel);
+    return level < levelCount ? std::optional<int32_t>(level) : std::nullopt;
+}
+
 void GameManager::ShowLevel(int32_t index)
 {
+    assert(levels[size_t(index)].Get() && "the level to show was left out of the scene's build");
     Object& shown = *levels[size_t(index)];
     shown.SetActive(true);
     currentLevel = &shown;
@@ -229,8 +249,8 @@ void GameManager::ShowLevel(int32_t index)
 
 Routine GameManager::FindIslands()
 {
-    // The other levels are destroyed at the end of the first frame, so these searches can only meet
-    // the shown level's islands.
+    // The other levels are destroyed at the end of the first frame (or were never built), so these
+    // searches can only meet the shown level's islands.
     co_await Wait(kEnemyIslandSearchSeconds);
     enemyIsland = GetScene().FindWithTag("EnemyIsland");
     co_await Wait(kPlayerIslandSearchSeconds);

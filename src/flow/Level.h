@@ -9,7 +9,7 @@ namespace bf {
 class Level final : public BehaviourOf<Level> {
 public:
     static constexpr const char* kTypeName = "Level";
-    // Bounds of the content: every level is built at each start before all but one are dropped.
+    // Bounds of the content: the first build of a run, the file's check, builds every level.
     static constexpr int32_t kMaxLevels = 2000;
     static constexpr int32_t kMaxDrawLength = 1000;
 

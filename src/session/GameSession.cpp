@@ -14,6 +14,7 @@
 #include "platform/sdk/SdkRecorder.h"
 #include "platform/storage/Settings.h"
 #include "session/GameFiles.h"
+#include "session/LevelBuildPlan.h"
 
 namespace bf {
 namespace {
@@ -87,20 +88,26 @@ Result<void> GameSession::Start(const SessionOptions& opts)
     const auto level = options.level;
     std::shared_ptr<SceneContent> shown = content;
     auto faults = std::make_shared<Errors>();
-    scene->SetBuilder([shown, level, faults](Scene& s, int buildIndex) {
+    // Known from the first build, which builds every level: the later ones build only the level
+    // their controller will show.
+    auto plan = std::make_shared<std::optional<LevelBuildPlan>>();
+    scene->SetBuilder([shown, level, faults, plan](Scene& s, int buildIndex) {
         if (buildIndex != 0) {
             return false;  // the game has one scene
         }
-        if (Result<void> built = shown->Instantiate(s); !built) {
+        if (Result<void> built = shown->Instantiate(s, *plan ? (*plan)->LeftOut() : std::set<std::string>{});
+            !built) {
             *faults = built.GetErrors();
             return false;
         }
-        if (level) {
-            if (Object* o = s.FindWithTag(GameManager::kTag)) {
-                if (auto* manager = o->GetComponent<GameManager>()) {
-                    manager->isLoadLevel = false;
-                    manager->levelToLoad = std::to_string(*level);
-                }
+        Object* o = s.FindWithTag(GameManager::kTag);
+        if (auto* manager = o ? o->GetComponent<GameManager>() : nullptr) {
+            if (level) {
+                manager->isLoadLevel = false;
+                manager->levelToLoad = std::to_string(*level);
+            }
+            if (!*plan) {
+                *plan = LevelBuildPlan::Of(*manager, shown->Json());
             }
         }
         return true;

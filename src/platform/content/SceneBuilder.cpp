@@ -269,6 +269,9 @@ void SceneBuilder::ResolvePending(size_t from)
                 continue;
             }
             found = ResolvePath(p.target, p.root);
+            if (!found && IsLeftOut(p.target)) {
+                continue;  // the slot keeps no object
+            }
             if (!found) {
                 Error(p.jsonPath, "no object at path \"" + p.target + "\"");
                 continue;
@@ -312,6 +315,51 @@ void SceneBuilder::HideSecrets(size_t fromError)
             }
         }
     }
+}
+
+std::map<std::string, std::string> SceneBuilder::LeavableRoots() const
+{
+    std::map<std::string, std::string> leavable;
+    if (leaveOut.empty()) {
+        return leavable;
+    }
+    std::map<std::string, int> uses;  // of each name among the roots and templates
+    for (const Object* root : scene.Roots()) {
+        ++uses[root->name];  // the templates just built, and what outlived the last load
+    }
+    std::map<std::string, std::string> nameOf;  // the named entries' names
+    for (const char* key : {"templates", "objects", "levels"}) {
+        auto list = doc.find(key);
+        if (list == doc.end() || !list->is_array()) {
+            continue;
+        }
+        for (size_t i = 0; i < list->size(); ++i) {
+            const nlohmann::json& entry = (*list)[i];
+            auto name = entry.is_object() ? entry.find("name") : entry.end();
+            if (name == entry.end() || !name->is_string()) {
+                continue;
+            }
+            ++uses[name->get<std::string>()];
+            const std::string path = JoinPath(std::string("/") + key, i);
+            if (key != std::string("templates") && leaveOut.count(path)) {
+                nameOf[path] = name->get<std::string>();
+            }
+        }
+    }
+    for (const auto& [path, name] : nameOf) {
+        if (uses[name] == 1 && !name.empty() && name.find('/') == std::string::npos) {
+            leavable.emplace(path, name);
+        }
+    }
+    return leavable;
+}
+
+bool SceneBuilder::IsLeftOut(const std::string& target) const
+{
+    if (leftOutRoots.empty() || target.empty() || target.front() != '/') {
+        return false;
+    }
+    return leftOutRoots.count(target.substr(1, target.find('/', 1) - 1)) > 0;
 }
 
 bool SceneBuilder::Run()
@@ -362,10 +410,18 @@ bool SceneBuilder::Run()
     }
     ResolvePending(0);
     const size_t sceneRefs = pending.size();
+    const std::map<std::string, std::string> leavable = LeavableRoots();
+    for (const auto& [path, name] : leavable) {
+        leftOutRoots.insert(name);
+    }
     for (const char* key : {"objects", "levels"}) {
         if (const nlohmann::json* list = section(key)) {
             for (size_t i = 0; i < list->size(); ++i) {
-                BuildObject((*list)[i], JoinPath(std::string("/") + key, i), nullptr, nullptr, false);
+                const std::string path = JoinPath(std::string("/") + key, i);
+                if (leavable.count(path)) {
+                    continue;
+                }
+                BuildObject((*list)[i], path, nullptr, nullptr, false);
             }
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -36,11 +37,18 @@ struct PendingRef {
 // One build of the scene file into a scene: the real one, or the trial build that checks the file.
 // Templates come first, complete with their references, then the objects and the levels; every fault
 // is added to `errors` with its JSON path, and the build goes on to find the rest.
+//
+// `leaveOut` names root entries ("/levels/3") that this build does not make at all: a reference into
+// one reads as no object, as it would once the object was destroyed. Only a root whose name no other
+// root or template has is left out, so that no path finds another object in its place; any other
+// entry named there is built as usual.
 class SceneBuilder {
 public:
     SceneBuilder(Scene& scene, const nlohmann::json& doc, const std::string& file,
-                 const std::map<std::string, std::shared_ptr<Material>>& materials, Errors& errors, bool checks)
-        : scene(scene), doc(doc), file(file), materials(materials), errors(errors), checks(checks)
+                 const std::map<std::string, std::shared_ptr<Material>>& materials, Errors& errors, bool checks,
+                 std::set<std::string> leaveOut = {})
+        : scene(scene), doc(doc), file(file), materials(materials), errors(errors), checks(checks),
+          leaveOut(std::move(leaveOut))
     {
     }
 
@@ -72,8 +80,13 @@ private:
     void ResolvePending(size_t from);
     Object* ResolvePath(const std::string& target, Object* root) const;
     void HideSecrets(size_t fromError);
+    // The entries of `leaveOut` that may be left out, by path, with their names.
+    std::map<std::string, std::string> LeavableRoots() const;
+    bool IsLeftOut(const std::string& target) const;
 
     std::unordered_map<std::string, std::vector<Object*>> rootsByName;  // in creation order
+    std::set<std::string> leaveOut;
+    std::set<std::string> leftOutRoots;  // by name
     size_t objectLimit = 0;
     bool objectLimitReported = false;
 };

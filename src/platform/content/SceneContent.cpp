@@ -132,14 +132,19 @@ Result<std::shared_ptr<SceneContent>> SceneContent::Parse(const std::string& dis
         return Capped(std::move(errors), displayName);
     }
     content->rulesPassed = checks ? Checks().size() : 0;
+    content->whollyChecked = true;
     return content;
 }
 
-Result<void> SceneContent::Instantiate(Scene& scene) const
+Result<void> SceneContent::Instantiate(Scene& scene, std::set<std::string> leaveOut) const
 {
     Errors errors;
     const bool rules = checks && rulesPassed != Checks().size();
-    SceneBuilder builder(scene, json, fileName, materials, errors, rules);
+    if (!whollyChecked || rules) {
+        leaveOut.clear();
+    }
+    const bool whole = leaveOut.empty();
+    SceneBuilder builder(scene, json, fileName, materials, errors, rules, std::move(leaveOut));
     builder.Run();
     if (!errors.empty()) {
         return Capped(std::move(errors), fileName);
@@ -147,6 +152,7 @@ Result<void> SceneContent::Instantiate(Scene& scene) const
     if (rules) {
         rulesPassed = Checks().size();
     }
+    whollyChecked = whollyChecked || whole;
     return {};
 }
 

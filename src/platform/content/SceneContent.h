@@ -2,6 +2,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -42,7 +43,13 @@ public:
 
     // Builds the scene's objects; call inside Scene::BeginBuild/EndBuild (Scene::Build does). The
     // errors are the ones Load's trial build would have given.
-    Result<void> Instantiate(Scene& scene) const;
+    //
+    // `leaveOut` names root entries ("/levels/3") not to build, once the whole file has been built
+    // without a fault (the trial build or a first Instantiate): a build that leaves parts out cannot
+    // check them, so until then everything is built. See SceneBuilder for which entries qualify.
+    Result<void> Instantiate(Scene& scene, std::set<std::string> leaveOut = {}) const;
+    // True once the whole file has been built without a fault, so that builds may leave parts out.
+    bool IsWhollyChecked() const { return whollyChecked; }
 
     const nlohmann::json& Json() const { return json; }
     const std::string& FileName() const { return fileName; }
@@ -59,6 +66,7 @@ private:
     // How many of the rules (AddCheck) a build of this file has passed: the file does not change, so
     // a later build of it (the game builds its scene again for every level) need not run them again.
     mutable size_t rulesPassed = 0;
+    mutable bool whollyChecked = false;
     std::map<std::string, std::shared_ptr<Material>> materials;
     std::vector<SoundDefinition> sounds;
 };

@@ -113,6 +113,109 @@ TEST_F(Loader, RulesRunOnTheFirstBuildAndOnceMoreForARuleAddedSince)
     EXPECT_EQ(laterRuleRuns, 1);
 }
 
+// Three levels, each referred to from outside, one level sharing its name with a template and one
+// with a fault that only the level holds.
+const char* kLevels = R"({
+  "templates": [{"name": "Twin"}],
+  "objects": [{"name": "Probe", "components": [{"type": "FieldProbe", "other": "/B/Inner",
+      "list": ["/A", "/B", "/Twin", null], "text": "/B/Inner"}]}],
+  "levels": [
+    {"name": "A", "active": false},
+    {"name": "B", "active": false, "objects": [{"name": "Inner", "components": [{"type": "Text", "text": "b"}]}]},
+    {"name": "Twin", "active": false}
+  ]
+})";
+
+Object* Probe(Scene& scene) { return scene.FindByPath("/Probe"); }
+
+// The roots the build made besides the probe, templates aside.
+std::vector<std::string> BuiltLevels(Scene& scene)
+{
+    std::vector<std::string> names;
+    for (const Object* root : scene.Roots()) {
+        if (!root->IsTemplate() && root->name != "Probe") {
+            names.push_back("/" + root->name);
+        }
+    }
+    return names;
+}
+
+// A build may leave whole roots out once the file has been built whole: a reference into one reads
+// as no object, as a destroyed one does, and a list keeps its slot for it.
+TEST_F(Loader, LeftOutRootsAreNotBuiltAndReferencesToThemReadAsNone)
+{
+    const auto content = SceneContent::Parse("scene.json", kLevels, false, SceneContent::Validation::FirstBuild);
+    ASSERT_TRUE(content) << content.ErrorText();
+    struct Case {
+        const char* name;
+        std::set<std::string> leaveOut;
+        std::vector<std::string> built;  // of A, B, Twin
+    };
+    const Case cases[] = {
+        {"nothing left out", {}, {"/A", "/B", "/Twin"}},
+        {"one level", {"/levels/1"}, {"/A", "/Twin"}},
+        {"two levels", {"/levels/0", "/levels/1"}, {"/Twin"}},
+        // A template has its name: "/Twin" in the file might mean either, so the level is built.
+        {"a name a template shares", {"/levels/2", "/levels/0"}, {"/B", "/Twin"}},
+        {"paths that name no root entry", {"/levels/7", "/templates/0", "/levels/1/objects/0", "/objects"},
+         {"/A", "/B", "/Twin"}},
+    };
+    for (const Case& c : cases) {
+        Scene scene;
+        scene.BeginBuild();
+        const Result<void> built = (*content)->Instantiate(scene, c.leaveOut);
+        scene.EndBuild();
+        ASSERT_TRUE(built) << c.name << ": " << built.ErrorText();
+        EXPECT_EQ(BuiltLevels(scene), c.built) << c.name;
+        auto* f = Probe(scene)->GetComponent<FieldProbe>();
+        const bool hasB = scene.FindByPath("/B") != nullptr;
+        EXPECT_EQ(f->other.Get() != nullptr, hasB) << c.name;
+        EXPECT_EQ(f->text.Get() != nullptr, hasB) << c.name;
+        ASSERT_EQ(f->list.size(), 4u) << c.name;
+        EXPECT_EQ(f->list[0].Get() != nullptr, scene.FindByPath("/A") != nullptr) << c.name;
+        EXPECT_EQ(f->list[1].Get() != nullptr, hasB) << c.name;
+        EXPECT_NE(f->list[2].Get(), nullptr) << c.name;
+        EXPECT_EQ(f->list[3].Get(), nullptr) << c.name;
+    }
+}
+
+// Until the file has been built whole, a build leaves nothing out: that build is what finds the
+// faults, the left-out parts' included.
+TEST_F(Loader, NothingIsLeftOutBeforeTheFileHasBeenBuiltWhole)
+{
+    std::string faulty = kLevels;
+    faulty.replace(faulty.find(R"("text": "b")"), 11, R"("text": 3)");
+    const auto content = SceneContent::Parse("scene.json", faulty, false, SceneContent::Validation::FirstBuild);
+    ASSERT_TRUE(content) << content.ErrorText();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        Scene scene;
+        scene.BeginBuild();
+        const Result<void> built = (*content)->Instantiate(scene, {"/levels/1"});
+        scene.EndBuild();
+        ASSERT_FALSE(built) << "attempt " << attempt;
+        EXPECT_NE(built.ErrorText().find("/levels/1/objects/0/components/0/text"), std::string::npos)
+            << built.ErrorText();
+        EXPECT_FALSE((*content)->IsWhollyChecked());
+    }
+
+    const auto good = SceneContent::Parse("scene.json", kLevels, false, SceneContent::Validation::FirstBuild);
+    ASSERT_TRUE(good) << good.ErrorText();
+    Scene first;
+    first.BeginBuild();
+    ASSERT_TRUE((*good)->Instantiate(first, {"/levels/1"}));
+    first.EndBuild();
+    EXPECT_NE(first.FindByPath("/B"), nullptr) << "the first build is whole";
+    EXPECT_TRUE((*good)->IsWhollyChecked());
+    // A file checked by its trial build may leave parts out at once.
+    const auto trial = SceneContent::Parse("scene.json", kLevels, false);
+    ASSERT_TRUE(trial) << trial.ErrorText();
+    Scene scene;
+    scene.BeginBuild();
+    ASSERT_TRUE((*trial)->Instantiate(scene, {"/levels/1"}));
+    scene.EndBuild();
+    EXPECT_EQ(scene.FindByPath("/B"), nullptr);
+}
+
 TEST_F(Loader, BindsEveryFieldKind)
 {
     const auto content = SceneContent::Parse("scene.json", kGood, false);
