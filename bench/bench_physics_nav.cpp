@@ -17,6 +17,7 @@
 #include "platform/navigation/NavCrowd.h"
 #include "platform/navigation/NavGeometry.h"
 #include "platform/navigation/NavMesh.h"
+#include "platform/navigation/NavigationSystem.h"
 #include "platform/navigation/RotateTowards.h"
 #include "platform/physics/PhysicsWorld.h"
 
@@ -150,7 +151,9 @@ void RunScene(benchmark::State& state)
         return;
     }
     std::unique_ptr<NavMesh> mesh = std::move(baked).Value();
-    NavCrowd crowd(*mesh, s.agentCount, s.agentRadius);
+    // The neighbour grid as the game sizes it: cells about as wide as an agent's query range. Sized by
+    // the agent's own radius, each agent's query walked 49 cells of a grid three radii wide.
+    NavCrowd crowd(*mesh, s.agentCount, NavigationSystem::kMaxAgentRadius);
     PhysicsWorld physics;
     SplitMix random(s.seed);
 

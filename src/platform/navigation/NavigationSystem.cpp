@@ -75,7 +75,7 @@ void NavigationSystem::Bake(Scene& s)
     }
     mesh = std::move(baked).Value();
     ++bakeCount;
-    crowd = std::make_unique<NavCrowd>(*mesh, kMaxAgents, 1.0f);
+    crowd = std::make_unique<NavCrowd>(*mesh, kMaxAgents, kMaxAgentRadius);
     for (const auto& ref : agents) {
         if (NavMeshAgent* a = ref.Get()) {
             Place(*a);

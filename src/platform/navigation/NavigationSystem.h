@@ -16,6 +16,8 @@ namespace bf {
 class NavigationSystem final : public SceneSystem {
 public:
     static constexpr int kMaxAgents = 256;
+    // Sizes the crowd's neighbour grid (cells three times this wide); the units are narrower.
+    static constexpr float kMaxAgentRadius = 1.0f;
     static constexpr float kMinTurnSpeed = 0.1f;       // units per second
     static constexpr float kTurnSpeedFraction = 0.2f;  // of the agent's own speed
     static NavigationSystem* Of(const Scene& scene);
