@@ -9,6 +9,7 @@
 
 #include "app/SceneRenderer.h"
 #include "app/Window.h"
+#include "HiddenRendererSuite.h"
 #include "app/render/GlRenderer.h"
 #include "art/GameArt.h"
 #include "flow/GameComponents.h"
@@ -54,34 +55,7 @@ size_t AllocationsOf(F&& call)
     return allocations;
 }
 
-class FrameAllocation : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        window = new Window();
-        WindowConfig config;
-        config.hidden = true;
-        config.vsync = false;
-        config.size = {270, 480};
-        const Result<void> opened = window->Open(config);
-        ASSERT_TRUE(opened) << opened.ErrorText() << " (these tests need a display, e.g. Xvfb)";
-        renderer = new GlRenderer();
-        const Result<void> started = renderer->Init();
-        ASSERT_TRUE(started) << started.ErrorText();
-    }
-    static void TearDownTestSuite()
-    {
-        delete renderer;
-        delete window;
-        renderer = nullptr;
-        window = nullptr;
-    }
-    static Window* window;
-    static GlRenderer* renderer;
-};
-
-Window* FrameAllocation::window = nullptr;
-GlRenderer* FrameAllocation::renderer = nullptr;
+class FrameAllocation : public HiddenRendererSuite {};
 
 TEST_F(FrameAllocation, ASteadyFrameOfEveryKindOfThingAllocatesNothing)
 {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Window.h"
+#include "HiddenRendererSuite.h"
 #include "platform/render/Projection.h"
 #include "art/GameArt.h"
 #include "platform/content/PrimitiveShapes.h"
@@ -17,29 +18,8 @@
 namespace bf {
 namespace {
 
-// One hidden window and renderer for the whole suite: opening a GL context is the slow part.
-class GlRendererTest : public ::testing::Test {
+class GlRendererTest : public HiddenRendererSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        window = new Window();
-        WindowConfig config;
-        config.hidden = true;
-        config.vsync = false;
-        config.size = {270, 480};
-        const Result<void> opened = window->Open(config);
-        ASSERT_TRUE(opened) << opened.ErrorText() << " (these tests need a display, e.g. Xvfb)";
-        renderer = new GlRenderer();
-        const Result<void> started = renderer->Init();
-        ASSERT_TRUE(started) << started.ErrorText();
-    }
-    static void TearDownTestSuite()
-    {
-        delete renderer;
-        delete window;
-        renderer = nullptr;
-        window = nullptr;
-    }
     void SetUp() override
     {
         ASSERT_NE(renderer, nullptr);
@@ -137,8 +117,6 @@ protected:
     std::shared_ptr<Mesh> overheadPlane;
     std::shared_ptr<Mesh> overheadBox;
 
-    static Window* window;
-    static GlRenderer* renderer;
     glm::ivec2 size{0};
     std::shared_ptr<Mesh> islandNear = Shape("island", {{"radius", 6}, {"seed", 1}});
     std::shared_ptr<Mesh> islandFar = Shape("island", {{"radius", 6}, {"seed", 2}});
@@ -149,8 +127,6 @@ protected:
     glm::vec2 textAt{135.0f, 440.0f};
 };
 
-Window* GlRendererTest::window = nullptr;
-GlRenderer* GlRendererTest::renderer = nullptr;
 
 TEST_F(GlRendererTest, FixtureShowsSkyWaterIslandsBoxAndText)
 {
