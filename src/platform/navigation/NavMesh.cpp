@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include <DetourNavMesh.h>
@@ -23,7 +24,8 @@ constexpr int kMaxGridSide = 0xfff0;  // Detour stores vertex cells in 16 bits
 
 class BakeContext : public rcContext {
 public:
-    BakeContext() : rcContext(true) {}
+    // Errors are logged; the step timers would only be read by a profiler.
+    BakeContext() : rcContext(true) { enableTimer(false); }
     std::string lastError;
 
 protected:
@@ -229,12 +231,28 @@ Result<std::unique_ptr<NavMesh>> NavMesh::Bake(const NavGeometry& geometry, cons
     int dataSize = 0;
     if (!dtCreateNavMeshData(&params, &data, &dataSize))
         return fail("Detour data (too many vertices or polygons for one tile)");
+    Tile tile{std::make_shared<const std::vector<unsigned char>>(data, data + dataSize), settings, polys->npolys};
+    dtFree(data);
+    return FromTile(tile);
+}
+
+Result<std::unique_ptr<NavMesh>> NavMesh::FromTile(const Tile& tile)
+{
+    auto fail = [](const char* step) { return Error{"", "", std::string("navigation bake failed at ") + step}; };
+    if (!tile.data || tile.data->empty())
+        return fail("Detour data (none)");
+    const int size = int(tile.data->size());
+    auto* data = static_cast<unsigned char*>(dtAlloc(size_t(size), DT_ALLOC_PERM));
+    if (!data)
+        return fail("Detour data");
+    std::memcpy(data, tile.data->data(), size_t(size));
 
     std::unique_ptr<NavMesh> result(new NavMesh());
-    result->settings = settings;
-    result->polygonCount = polys->npolys;
+    result->settings = tile.settings;
+    result->polygonCount = tile.polygonCount;
+    result->tileData = tile.data;
     result->mesh = dtAllocNavMesh();
-    if (!result->mesh || dtStatusFailed(result->mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
+    if (!result->mesh || dtStatusFailed(result->mesh->init(data, size, DT_TILE_FREE_DATA))) {
         // The mesh owns the data only once its tile is in.
         dtFree(data);
         return fail("Detour mesh");
