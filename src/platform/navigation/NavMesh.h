@@ -18,9 +18,13 @@ namespace bf {
 // crowds hold it by reference, so bake a new one (and new crowds) when the ground changes.
 class NavMesh {
 public:
+    // Which triangles go into Recast's heightfield. Both give the same mesh; every triangle is there to
+    // show that.
+    enum class Rasterise { ReachingFloors, EveryTriangle };
     // Fails for empty, degenerate, unwalkable or oversized input and for settings out of range; bad
     // input never crashes the bake.
-    static Result<std::unique_ptr<NavMesh>> Bake(const NavGeometry& geometry, const NavMeshSettings& settings);
+    static Result<std::unique_ptr<NavMesh>> Bake(const NavGeometry& geometry, const NavMeshSettings& settings,
+                                                 Rasterise rasterise = Rasterise::ReachingFloors);
     // A baked mesh's Detour tile as its bake made it, with what the mesh was baked for.
     struct Tile {
         std::shared_ptr<const std::vector<unsigned char>> data;
