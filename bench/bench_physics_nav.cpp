@@ -17,6 +17,7 @@
 #include "platform/navigation/NavCrowd.h"
 #include "platform/navigation/NavGeometry.h"
 #include "platform/navigation/NavMesh.h"
+#include "platform/navigation/NavMeshCache.h"
 #include "platform/navigation/NavigationSystem.h"
 #include "platform/navigation/RotateTowards.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -140,103 +141,99 @@ double Percentile(std::vector<double> values, double fraction)
     return values[std::min(index, values.size() - 1)];
 }
 
-void RunScene(benchmark::State& state)
-{
-    const SceneSpec s = SceneFor(int(state.range(0)));
-    auto bakeStart = std::chrono::steady_clock::now();
-    auto baked = NavMesh::Bake(LevelGeometry(s), LevelSettings(s));
-    double bakeMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - bakeStart).count();
-    if (!baked) {
-        state.SkipWithError(baked.ErrorText().c_str());
-        return;
+// One scene, set up and stepped a frame at a time, so that two scenes can take turns in one process.
+class SceneRun {
+public:
+    explicit SceneRun(const SceneSpec& spec) : s(spec), random(spec.seed)
+    {
+        auto bakeStart = Clock::now();
+        auto baked = NavMesh::Bake(LevelGeometry(s), LevelSettings(s));
+        bakeMs = Since(bakeStart);
+        if (!baked) {
+            error = baked.ErrorText();
+            return;
+        }
+        mesh = std::move(baked).Value();
+        // The neighbour grid as the game sizes it: cells about as wide as an agent's query range. Sized by
+        // the agent's own radius, each agent's query walked 49 cells of a grid three radii wide.
+        crowd = std::make_unique<NavCrowd>(*mesh, s.agentCount, NavigationSystem::kMaxAgentRadius);
+
+        BodyDesc ground;
+        ground.shape.kind = ShapeKind::Box;
+        ground.shape.size = {s.groundWidth, 1.0f, s.groundDepth};
+        ground.position = {0, -0.5f, 0};
+        ground.userData = kLevelTag;
+        physics.AddBody(ground);
+        for (float side : {-1.0f, 1.0f}) {
+            BodyDesc island;
+            island.shape.kind = ShapeKind::Cylinder;
+            island.shape.radius = s.islandRadius;
+            island.shape.height = s.islandHeight;
+            island.position = IslandCenter(s, side);
+            island.userData = kLevelTag;
+            physics.AddBody(island);
+        }
+
+        NavAgentParams params;
+        params.radius = s.agentRadius;
+        params.height = s.agentHeight;
+        params.maxSpeed = s.agentSpeed;
+        params.maxAcceleration = s.agentAcceleration;
+        agents.resize(size_t(s.agentCount));
+        for (int i = 0; i < s.agentCount; i++) {
+            Agent& a = agents[size_t(i)];
+            float startSide = i % 2 == 0 ? -1.0f : 1.0f;
+            glm::vec3 start = RandomPoint(s, random, startSide);
+            a.nav = crowd->AddAgent(start, params);
+            a.side = -startSide;
+            a.destination = RandomPoint(s, random, a.side);
+            crowd->SetDestination(a.nav, a.destination);
+            BodyDesc capsule;
+            capsule.shape.kind = ShapeKind::Capsule;
+            capsule.shape.radius = s.agentRadius;
+            capsule.shape.height = s.agentHeight;
+            capsule.shape.center = {0, s.agentHeight * 0.5f, 0};  // the body's origin is at the feet
+            capsule.kind = BodyKind::Kinematic;
+            capsule.position = crowd->GetPosition(a.nav);
+            capsule.layer = 1;
+            capsule.userData = kAgentTag | uint64_t(i);
+            a.body = physics.AddBody(capsule);
+        }
+
+        flyers.resize(size_t(s.triggerCount));
+        for (int i = 0; i < s.triggerCount; i++) {
+            Flyer& f = flyers[size_t(i)];
+            float lane = -s.groundDepth * 0.5f + (float(i) + 0.5f) * s.groundDepth / float(s.triggerCount);
+            float phase = std::fmod(float(i) * 0.6180339887f, 1.0f);
+            f.position = {-s.groundWidth * 0.5f + phase * s.groundWidth, s.triggerHeight, lane};
+            BodyDesc box;
+            box.shape.kind = ShapeKind::Box;
+            box.shape.size = s.triggerSize;
+            box.kind = BodyKind::Kinematic;
+            box.isTrigger = true;
+            box.position = f.position;
+            box.layer = 2;
+            box.userData = kTriggerTag | uint64_t(i);
+            f.body = physics.AddBody(box);
+        }
+
+        physics.SetContactListener([this](const TriggerContact& c) {
+            bool agentA = (c.userDataA & ~0xffffffffull) == kAgentTag;
+            bool agentB = (c.userDataB & ~0xffffffffull) == kAgentTag;
+            (agentA || agentB ? agentContacts : otherContacts)++;
+        });
+        retargetAfterSeconds = s.retargetCrossings * s.groundWidth / s.agentSpeed;
+        wrap = s.groundWidth * 0.5f + s.triggerSize.x;
+        frameMs.reserve(size_t(s.frames));
     }
-    std::unique_ptr<NavMesh> mesh = std::move(baked).Value();
-    // The neighbour grid as the game sizes it: cells about as wide as an agent's query range. Sized by
-    // the agent's own radius, each agent's query walked 49 cells of a grid three radii wide.
-    NavCrowd crowd(*mesh, s.agentCount, NavigationSystem::kMaxAgentRadius);
-    PhysicsWorld physics;
-    SplitMix random(s.seed);
 
-    BodyDesc ground;
-    ground.shape.kind = ShapeKind::Box;
-    ground.shape.size = {s.groundWidth, 1.0f, s.groundDepth};
-    ground.position = {0, -0.5f, 0};
-    ground.userData = kLevelTag;
-    physics.AddBody(ground);
-    for (float side : {-1.0f, 1.0f}) {
-        BodyDesc island;
-        island.shape.kind = ShapeKind::Cylinder;
-        island.shape.radius = s.islandRadius;
-        island.shape.height = s.islandHeight;
-        island.position = IslandCenter(s, side);
-        island.userData = kLevelTag;
-        physics.AddBody(island);
-    }
+    const std::string& Error() const { return error; }
+    bool Done() const { return int(frameMs.size()) >= s.frames; }
+    const SceneSpec& Spec() const { return s; }
 
-    NavAgentParams params;
-    params.radius = s.agentRadius;
-    params.height = s.agentHeight;
-    params.maxSpeed = s.agentSpeed;
-    params.maxAcceleration = s.agentAcceleration;
-    std::vector<Agent> agents(size_t(s.agentCount));
-    for (int i = 0; i < s.agentCount; i++) {
-        Agent& a = agents[size_t(i)];
-        float startSide = i % 2 == 0 ? -1.0f : 1.0f;
-        glm::vec3 start = RandomPoint(s, random, startSide);
-        a.nav = crowd.AddAgent(start, params);
-        a.side = -startSide;
-        a.destination = RandomPoint(s, random, a.side);
-        crowd.SetDestination(a.nav, a.destination);
-        BodyDesc capsule;
-        capsule.shape.kind = ShapeKind::Capsule;
-        capsule.shape.radius = s.agentRadius;
-        capsule.shape.height = s.agentHeight;
-        capsule.shape.center = {0, s.agentHeight * 0.5f, 0};  // the body's origin is at the feet
-        capsule.kind = BodyKind::Kinematic;
-        capsule.position = crowd.GetPosition(a.nav);
-        capsule.layer = 1;
-        capsule.userData = kAgentTag | uint64_t(i);
-        a.body = physics.AddBody(capsule);
-    }
-
-    std::vector<Flyer> flyers(size_t(s.triggerCount));
-    for (int i = 0; i < s.triggerCount; i++) {
-        Flyer& f = flyers[size_t(i)];
-        float lane = -s.groundDepth * 0.5f + (float(i) + 0.5f) * s.groundDepth / float(s.triggerCount);
-        float phase = std::fmod(float(i) * 0.6180339887f, 1.0f);
-        f.position = {-s.groundWidth * 0.5f + phase * s.groundWidth, s.triggerHeight, lane};
-        BodyDesc box;
-        box.shape.kind = ShapeKind::Box;
-        box.shape.size = s.triggerSize;
-        box.kind = BodyKind::Kinematic;
-        box.isTrigger = true;
-        box.position = f.position;
-        box.layer = 2;
-        box.userData = kTriggerTag | uint64_t(i);
-        f.body = physics.AddBody(box);
-    }
-
-    long long agentContacts = 0;
-    long long otherContacts = 0;
-    physics.SetContactListener([&](const TriggerContact& c) {
-        bool agentA = (c.userDataA & ~0xffffffffull) == kAgentTag;
-        bool agentB = (c.userDataB & ~0xffffffffull) == kAgentTag;
-        (agentA || agentB ? agentContacts : otherContacts)++;
-    });
-
-    const float retargetAfterSeconds = s.retargetCrossings * s.groundWidth / s.agentSpeed;
-    long long arrivals = 0;
-    long long retargets = 0;
-    float accumulator = 0.0f;
-    const float dt = s.frameSeconds;
-    const float wrap = s.groundWidth * 0.5f + s.triggerSize.x;
-    std::vector<double> frameMs;
-    frameMs.reserve(size_t(s.frames));
-
-    using Clock = std::chrono::steady_clock;
-    auto since = [](Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); };
-    double physicsMs = 0.0, crowdMs = 0.0, syncMs = 0.0;
-    for (auto _ : state) {
+    void Frame()
+    {
+        const float dt = s.frameSeconds;
         auto start = Clock::now();
 
         // Physics first, on the placements the previous frame left: trigger contacts arrive here.
@@ -248,12 +245,12 @@ void RunScene(benchmark::State& state)
         auto physicsDone = Clock::now();
         physicsMs += std::chrono::duration<double, std::milli>(physicsDone - start).count();
 
-        crowd.Update(dt);
+        crowd->Update(dt);
         auto crowdDone = Clock::now();
         crowdMs += std::chrono::duration<double, std::milli>(crowdDone - physicsDone).count();
         for (Agent& a : agents) {
-            glm::vec3 position = crowd.GetPosition(a.nav);
-            a.rotation = RotateTowards(a.rotation, crowd.GetVelocity(a.nav), s.agentTurnDegreesPerSecond, dt);
+            glm::vec3 position = crowd->GetPosition(a.nav);
+            a.rotation = RotateTowards(a.rotation, crowd->GetVelocity(a.nav), s.agentTurnDegreesPerSecond, dt);
             physics.SetTransform(a.body, position, a.rotation);
             a.secondsSinceRetarget += dt;
             bool arrived = glm::length(glm::vec2(position.x - a.destination.x, position.z - a.destination.z)) <
@@ -262,7 +259,7 @@ void RunScene(benchmark::State& state)
                 (arrived ? arrivals : retargets)++;
                 a.side = -a.side;
                 a.destination = RandomPoint(s, random, a.side);
-                crowd.SetDestination(a.nav, a.destination);
+                crowd->SetDestination(a.nav, a.destination);
                 a.secondsSinceRetarget = 0.0f;
             }
         }
@@ -273,29 +270,105 @@ void RunScene(benchmark::State& state)
             physics.SetTransform(f.body, f.position, glm::quat(1, 0, 0, 0));
         }
 
-        syncMs += since(crowdDone);
-        frameMs.push_back(since(start));
+        syncMs += Since(crowdDone);
+        frameMs.push_back(Since(start));
     }
 
-    double mean = 0.0;
-    for (double ms : frameMs)
-        mean += ms;
-    mean /= double(frameMs.size());
-    state.counters["mean_ms"] = mean;
-    state.counters["p99_ms"] = Percentile(frameMs, 0.99);
-    state.counters["max_ms"] = Percentile(frameMs, 1.0);
-    state.counters["us_per_agent"] = mean * 1000.0 / double(s.agentCount);
-    // Where the mean goes: fixed steps with their contacts, the crowd, and the per-agent glue
-    // (read back, turn, sync the capsule, arrival test, flying triggers).
-    state.counters["physics_ms"] = physicsMs / double(frameMs.size());
-    state.counters["crowd_ms"] = crowdMs / double(frameMs.size());
-    state.counters["glue_ms"] = syncMs / double(frameMs.size());
-    state.counters["agent_contacts"] = double(agentContacts);
-    state.counters["other_contacts"] = double(otherContacts);
-    state.counters["arrivals"] = double(arrivals);
-    state.counters["retargets"] = double(retargets);
-    state.counters["bake_ms"] = bakeMs;
-    state.counters["polys"] = mesh->PolygonCount();
+    double MeanMs() const
+    {
+        double mean = 0.0;
+        for (double ms : frameMs)
+            mean += ms;
+        return mean / double(frameMs.size());
+    }
+
+    void Report(benchmark::State& state, const std::string& prefix = "") const
+    {
+        const double frames = double(frameMs.size());
+        const double mean = MeanMs();
+        state.counters[prefix + "mean_ms"] = mean;
+        state.counters[prefix + "p99_ms"] = Percentile(frameMs, 0.99);
+        state.counters[prefix + "max_ms"] = Percentile(frameMs, 1.0);
+        state.counters[prefix + "us_per_agent"] = mean * 1000.0 / double(s.agentCount);
+        // Where the mean goes: fixed steps with their contacts, the crowd, and the per-agent glue
+        // (read back, turn, sync the capsule, arrival test, flying triggers).
+        state.counters[prefix + "physics_ms"] = physicsMs / frames;
+        state.counters[prefix + "crowd_ms"] = crowdMs / frames;
+        state.counters[prefix + "glue_ms"] = syncMs / frames;
+        state.counters[prefix + "agent_contacts"] = double(agentContacts);
+        state.counters[prefix + "other_contacts"] = double(otherContacts);
+        state.counters[prefix + "arrivals"] = double(arrivals);
+        state.counters[prefix + "retargets"] = double(retargets);
+        state.counters[prefix + "bake_ms"] = bakeMs;
+        state.counters[prefix + "polys"] = mesh->PolygonCount();
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    static double Since(Clock::time_point t)
+    {
+        return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+    }
+
+    SceneSpec s;
+    SplitMix random;
+    std::string error;
+    double bakeMs = 0.0;
+    std::unique_ptr<NavMesh> mesh;
+    std::unique_ptr<NavCrowd> crowd;
+    PhysicsWorld physics;
+    std::vector<Agent> agents;
+    std::vector<Flyer> flyers;
+    long long agentContacts = 0;
+    long long otherContacts = 0;
+    long long arrivals = 0;
+    long long retargets = 0;
+    float retargetAfterSeconds = 0.0f;
+    float wrap = 0.0f;
+    float accumulator = 0.0f;
+    std::vector<double> frameMs;
+    double physicsMs = 0.0, crowdMs = 0.0, syncMs = 0.0;
+};
+
+void RunScene(benchmark::State& state)
+{
+    SceneRun run(SceneFor(int(state.range(0))));
+    if (!run.Error().empty()) {
+        state.SkipWithError(run.Error().c_str());
+        return;
+    }
+    for (auto _ : state)
+        run.Frame();
+    run.Report(state);
+}
+
+// The cost per unit of a large crowd against the 60-unit scene's. Run one after the other, the
+// 60-unit scene's 0.5 s and the large one's half minute meet the shared machine in different moods
+// (the per-unit ratio of five such pairs spread from 0.89 to 1.55), so here the two take turns in
+// blocks, 30 of each, and both means cover the same half minute.
+void RunScaleRatio(benchmark::State& state)
+{
+    SceneRun small(SceneFor(SceneSpec{}.agentCount));
+    SceneRun large(SceneFor(int(state.range(0))));
+    if (!small.Error().empty() || !large.Error().empty()) {
+        state.SkipWithError((small.Error() + large.Error()).c_str());
+        return;
+    }
+    constexpr int kTurns = 30;
+    const int smallBlock = (small.Spec().frames + kTurns - 1) / kTurns;
+    const int largeBlock = (large.Spec().frames + kTurns - 1) / kTurns;
+    for (auto _ : state) {
+        while (!small.Done() || !large.Done()) {
+            for (int i = 0; i < smallBlock && !small.Done(); i++)
+                small.Frame();
+            for (int i = 0; i < largeBlock && !large.Done(); i++)
+                large.Frame();
+        }
+    }
+    small.Report(state, "small_");
+    large.Report(state, "large_");
+    state.counters["per_unit_ratio"] = (large.MeanMs() / double(large.Spec().agentCount)) /
+                                       (small.MeanMs() / double(small.Spec().agentCount));
 }
 
 void BakeLevelNavMesh(benchmark::State& state)
@@ -317,8 +390,32 @@ void BakeLevelNavMesh(benchmark::State& state)
     state.counters["triangles"] = geometry.TriangleCount();
 }
 
+// The same level started again in one process: its mesh is copied from the first bake's.
+void BakeLevelNavMeshAgain(benchmark::State& state)
+{
+    const SceneSpec s;
+    NavGeometry geometry = LevelGeometry(s);
+    NavMeshSettings settings = LevelSettings(s);
+    NavMeshCache cache;
+    if (!cache.Bake(geometry, settings)) {
+        state.SkipWithError("the level did not bake");
+        return;
+    }
+    for (auto _ : state) {
+        auto mesh = cache.Bake(geometry, settings);
+        if (!mesh) {
+            state.SkipWithError(mesh.ErrorText().c_str());
+            return;
+        }
+        benchmark::DoNotOptimize(mesh->get());
+    }
+    state.counters["reused"] = cache.Hits();
+}
+
 BENCHMARK(RunScene)->Arg(60)->Arg(500)->Arg(2000)->Iterations(SceneSpec{}.frames)->Unit(benchmark::kMillisecond);
+BENCHMARK(RunScaleRatio)->Arg(2000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BakeLevelNavMesh)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BakeLevelNavMeshAgain)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 void PrintScene(const SceneSpec& s)
 {

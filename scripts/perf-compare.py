@@ -32,7 +32,8 @@ def parse_args():
     p.add_argument("--bench-render-runs", type=int, default=3)
     p.add_argument("--no-window", action="store_true", help="skip the Xvfb figures")
     p.add_argument("--scale", action="store_true",
-                   help="also run the 2,000-unit scene once per pair (about half a minute each)")
+                   help="also run the 2,000-unit scene once per pair, taking turns with a 60-unit one for "
+                        "the per-unit ratio (about half a minute each)")
     p.add_argument("--markdown", help="also write the summary tables to this file")
     p.add_argument("--json", help="write every run's raw figures to this file")
     p.add_argument("--keep", action="store_true", help="keep the temporary folders (their paths are printed)")
@@ -180,6 +181,22 @@ class Ours:
         b = data["benchmarks"][0]
         keys = ["mean_ms", "p99_ms", "physics_ms", "crowd_ms", "glue_ms", "agent_contacts", "arrivals", "retargets"]
         return {"name": b["name"], **{k: b.get(k) for k in keys}}
+
+    def scale_frames(self, agents=2000):
+        """The large scene's frame and its per-unit ratio to the 60-unit scene's, the two scenes taking
+        turns in one process (RunScaleRatio), so both means meet the same moments of a shared machine.
+        A build without that benchmark runs the large scene alone; its ratio then comes from the pair's
+        60-unit run."""
+        self.count += 1
+        r = timed([self.bench, f"--benchmark_filter=^RunScaleRatio/{agents}/", "--benchmark_format=json"],
+                  self.log(f"scale{agents}"))
+        if r["rc"] == 0 and "{" in r["stdout"]:
+            found = json.loads(r["stdout"][r["stdout"].index("{"):]).get("benchmarks", [])
+            if found:
+                b = found[0]
+                return {"name": b["name"], "mean_ms": b.get("large_mean_ms"), "small_mean_ms": b.get("small_mean_ms"),
+                        "per_unit_ratio": b.get("per_unit_ratio")}
+        return self.scene_frame(agents)
 
     def cold_start(self, frames=1):
         data = self.fresh(self.ws.disk)
@@ -339,7 +356,7 @@ def main():
                 if where:
                     pair["campaign_" + tag] = ours.campaign(where, tag)
             if args.scale:
-                pair["frame2000"] = ours.scene_frame(2000)
+                pair["frame2000"] = ours.scale_frames(2000)
 
         def run_peer():
             pair["peer"] = peer.run(["full", "first"])
@@ -369,8 +386,9 @@ def main():
                       f" {c['maxrss_kb'] / 1024:.1f} MiB{note}")
         if "frame2000" in pair:
             f2 = pair["frame2000"]
+            small = f2.get("small_mean_ms") or pair["frame"]["mean_ms"]
             print(f"  2,000 units   {f2['mean_ms']:.3f} ms, {f2['mean_ms'] / 2000 * 1000:.3f} us/unit "
-                  f"vs {pair['frame']['mean_ms'] / 60 * 1000:.3f} at 60")
+                  f"vs {small / 60 * 1000:.3f} at 60{' (taking turns)' if 'per_unit_ratio' in f2 else ''}")
 
     window, renders = [], []
     if not args.no_window and (args.window_runs > 0 or args.bench_render_runs > 0):
@@ -453,7 +471,8 @@ def summarise(args, ours, pairs, window, renders):
     line("headless launch to exit with no frame (`--frames 0`)", [p["start0"]["wall_ms"] for p in pairs], 1, " ms")
     if any("frame2000" in p for p in pairs):
         line("2,000-unit frame per unit / 60-unit frame per unit",
-             [p["frame2000"]["mean_ms"] / 2000 / (p["frame"]["mean_ms"] / 60) for p in pairs if "frame2000" in p],
+             [p["frame2000"].get("per_unit_ratio") or p["frame2000"]["mean_ms"] / 2000 / (p["frame"]["mean_ms"] / 60)
+              for p in pairs if "frame2000" in p],
              3, "", "≤ 1.15")
     line("window (Xvfb, software GL) launch to first presented frame of `--frames 1`",
          [w.get("first_present_ms") for w in window], 1, " ms", "≤ 150 ms")

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <vector>
 
 #include <DetourNavMesh.h>
@@ -23,7 +25,8 @@ constexpr int kMaxGridSide = 0xfff0;  // Detour stores vertex cells in 16 bits
 
 class BakeContext : public rcContext {
 public:
-    BakeContext() : rcContext(true) {}
+    // Errors are logged; the step timers would only be read by a profiler.
+    BakeContext() : rcContext(true) { enableTimer(false); }
     std::string lastError;
 
 protected:
@@ -99,6 +102,45 @@ void ClearBuriedFloors(const NavGeometry& geometry, rcCompactHeightfield& chf)
     }
 }
 
+// Triangles lying wholly lower than every walkable triangle by more than a climb (the undersides of
+// islands standing in water) cannot change the mesh. Their spans are unwalkable and lie under every
+// walkable span, too far below one to merge into it or to be stepped down to; the ledge filter then
+// sees such a column exactly as it sees the open space under the lowest span, and no walkable span has
+// its clearance set by them, as none lies lower. The margin takes the cell rounding of both heights.
+// False, with nothing to leave out, when no triangle is walkable or none lies that low.
+bool KeepTrianglesReachingFloors(const std::vector<float>& verts, const std::vector<int>& tris,
+                                 const std::vector<unsigned char>& areas, int walkableClimb, float cellHeight,
+                                 std::vector<int>& kept, std::vector<unsigned char>& keptAreas)
+{
+    const size_t count = areas.size();
+    auto y = [&](size_t triangle, int corner) { return verts[size_t(tris[triangle * 3 + size_t(corner)]) * 3 + 1]; };
+    float lowestFloor = std::numeric_limits<float>::infinity();
+    for (size_t t = 0; t < count; t++) {
+        if (areas[t] != RC_NULL_AREA)
+            lowestFloor = std::min({lowestFloor, y(t, 0), y(t, 1), y(t, 2)});
+    }
+    if (!std::isfinite(lowestFloor))
+        return false;
+    const float below = lowestFloor - float(walkableClimb + 3) * cellHeight;
+    auto reaches = [&](size_t t) { return std::max({y(t, 0), y(t, 1), y(t, 2)}) >= below; };
+    size_t reaching = 0;
+    for (size_t t = 0; t < count; t++)
+        reaching += reaches(t) ? 1 : 0;
+    if (reaching == count)
+        return false;
+    kept.clear();
+    keptAreas.clear();
+    kept.reserve(reaching * 3);
+    keptAreas.reserve(reaching);
+    for (size_t t = 0; t < count; t++) {
+        if (reaches(t)) {
+            kept.insert(kept.end(), tris.begin() + std::ptrdiff_t(t * 3), tris.begin() + std::ptrdiff_t(t * 3 + 3));
+            keptAreas.push_back(areas[t]);
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 NavMesh::~NavMesh()
@@ -107,7 +149,8 @@ NavMesh::~NavMesh()
     dtFreeNavMesh(mesh);
 }
 
-Result<std::unique_ptr<NavMesh>> NavMesh::Bake(const NavGeometry& geometry, const NavMeshSettings& settings)
+Result<std::unique_ptr<NavMesh>> NavMesh::Bake(const NavGeometry& geometry, const NavMeshSettings& settings,
+                                               Rasterise rasterise)
 {
     if (Result<void> checked = CheckSettings(settings); !checked) {
         return checked.GetErrors();
@@ -168,7 +211,19 @@ Result<std::unique_ptr<NavMesh>> NavMesh::Bake(const NavGeometry& geometry, cons
     std::vector<unsigned char> areas(size_t(triangleCount), 0);
     rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts.data(), vertexCount, tris.data(), triangleCount,
                             areas.data());
-    if (!rcRasterizeTriangles(&ctx, verts.data(), vertexCount, tris.data(), areas.data(), triangleCount, *solid,
+    std::vector<int> kept;
+    std::vector<unsigned char> keptAreas;
+    const int* rasterised = tris.data();
+    const unsigned char* rasterisedAreas = areas.data();
+    int rasterisedCount = triangleCount;
+    if (rasterise == Rasterise::ReachingFloors &&
+        KeepTrianglesReachingFloors(verts, tris, areas, cfg.walkableClimb, cfg.ch, kept, keptAreas)) {
+        rasterised = kept.data();
+        rasterisedAreas = keptAreas.data();
+        rasterisedCount = int(keptAreas.size());
+    }
+    // Every vertex still bounds the grid (cfg.bmin above), so the cells are those of the whole input.
+    if (!rcRasterizeTriangles(&ctx, verts.data(), vertexCount, rasterised, rasterisedAreas, rasterisedCount, *solid,
                               cfg.walkableClimb))
         return fail("rasterisation");
     rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
@@ -229,12 +284,28 @@ Result<std::unique_ptr<NavMesh>> NavMesh::Bake(const NavGeometry& geometry, cons
     int dataSize = 0;
     if (!dtCreateNavMeshData(&params, &data, &dataSize))
         return fail("Detour data (too many vertices or polygons for one tile)");
+    Tile tile{std::make_shared<const std::vector<unsigned char>>(data, data + dataSize), settings, polys->npolys};
+    dtFree(data);
+    return FromTile(tile);
+}
+
+Result<std::unique_ptr<NavMesh>> NavMesh::FromTile(const Tile& tile)
+{
+    auto fail = [](const char* step) { return Error{"", "", std::string("navigation bake failed at ") + step}; };
+    if (!tile.data || tile.data->empty())
+        return fail("Detour data (none)");
+    const int size = int(tile.data->size());
+    auto* data = static_cast<unsigned char*>(dtAlloc(size_t(size), DT_ALLOC_PERM));
+    if (!data)
+        return fail("Detour data");
+    std::memcpy(data, tile.data->data(), size_t(size));
 
     std::unique_ptr<NavMesh> result(new NavMesh());
-    result->settings = settings;
-    result->polygonCount = polys->npolys;
+    result->settings = tile.settings;
+    result->polygonCount = tile.polygonCount;
+    result->tileData = tile.data;
     result->mesh = dtAllocNavMesh();
-    if (!result->mesh || dtStatusFailed(result->mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
+    if (!result->mesh || dtStatusFailed(result->mesh->init(data, size, DT_TILE_FREE_DATA))) {
         // The mesh owns the data only once its tile is in.
         dtFree(data);
         return fail("Detour mesh");

@@ -64,7 +64,7 @@ void NavigationSystem::Bake(Scene& s)
     if (geometry.IsEmpty()) {
         return;
     }
-    auto baked = NavMesh::Bake(geometry, settings);
+    auto baked = bakes.Bake(geometry, settings);
     if (!baked) {
         const std::string error = baked.GetErrors().front().ToString();
         if (error != lastError) {

@@ -7,6 +7,7 @@
 #include "platform/core/SceneSystem.h"
 #include "platform/navigation/NavCrowd.h"
 #include "platform/navigation/NavMesh.h"
+#include "platform/navigation/NavMeshCache.h"
 #include "platform/navigation/NavMeshAgent.h"
 
 namespace bf {
@@ -34,7 +35,10 @@ public:
     // Bakes now if the walkable set changed; returns whether a mesh is there.
     bool EnsureMesh(Scene& scene);
     const NavMesh* Mesh() const { return mesh.get(); }
+    // Meshes made for a changed walkable set; of those, the ones copied from an earlier bake of the same
+    // input (a level started again).
     int BakeCount() const { return bakeCount; }
+    int ReusedBakeCount() const { return bakes.Hits(); }
     const std::string& LastError() const { return lastError; }
 
     void Register(NavMeshAgent& agent);
@@ -53,6 +57,7 @@ private:
     void Place(NavMeshAgent& agent);
 
     NavMeshSettings settings;
+    NavMeshCache bakes;
     std::unique_ptr<NavMesh> mesh;
     std::unique_ptr<NavCrowd> crowd;
     std::vector<Ref<NavMeshAgent>> agents;

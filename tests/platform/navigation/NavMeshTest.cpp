@@ -1,5 +1,7 @@
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -134,6 +136,35 @@ TEST(NavMesh, BadInputIsRefusedWithAReason)
     }
     const auto baked = NavMesh::Bake(ground, fine);
     EXPECT_TRUE(baked) << baked.ErrorText();
+}
+
+TEST(NavMesh, LeavingOutTrianglesBelowEveryFloorBakesTheSameMesh)
+{
+    NavMeshSettings settings;
+    settings.agentRadius = 0.3f;
+    settings.agentHeight = 1.0f;
+    // Islands standing in water: their undersides, 2.2 under the water's floor, are what is left out.
+    NavGeometry standing = test::FlatGround(60, 30);
+    for (float side : {-1.0f, 1.0f})
+        standing.AddCylinder(test::At({side * test::kIslandX, 0.0f, 0}), test::kIslandRadius, 4.4f);
+    struct Case {
+        std::string name;
+        NavGeometry geometry;
+    };
+    std::vector<Case> cases = {{"islands standing in water", standing}, {"the benchmark level", test::IslandLevel()}};
+    // A slab hovering lower over the ground than an agent is tall: its underside, facing down like an
+    // island's, is what keeps the ground under it off the mesh, so it stays in.
+    NavGeometry hovering = test::FlatGround(20, 20);
+    hovering.AddBox(test::At({0, 0.9f, 0}), {6, 0.4f, 6});
+    cases.push_back({"a slab hovering over the ground", hovering});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto every = NavMesh::Bake(c.geometry, settings, NavMesh::Rasterise::EveryTriangle);
+        auto reaching = NavMesh::Bake(c.geometry, settings);
+        ASSERT_TRUE(every) << every.ErrorText();
+        ASSERT_TRUE(reaching) << reaching.ErrorText();
+        EXPECT_EQ(*(*reaching)->GetTile().data, *(*every)->GetTile().data);
+    }
 }
 
 }  // namespace

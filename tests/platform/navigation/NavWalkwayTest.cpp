@@ -1,3 +1,5 @@
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "platform/core/Scene.h"
@@ -84,6 +86,34 @@ TEST(NavWalkway, ASceneLoadTakesEveryLayerBackIntoTheMesh)
     scene.RunFrame(0.02f);
     EXPECT_EQ(nav->ExcludedLayers(), 0u);
     EXPECT_TRUE(Connected(scene));
+}
+
+TEST(NavWalkway, ALevelPlayedAgainReusesItsMeshesUnlessItsGroundChanged)
+{
+    ContentScene built(kPads);
+    ASSERT_TRUE(built.Built());
+    Scene& scene = built.scene;
+    NavigationSystem* nav = NavigationSystem::Of(scene);
+    auto play = [&](float walkwayZ) {
+        scene.RunFrame(0.02f);
+        EXPECT_TRUE(Connected(scene)) << "over the shallows";
+        nav->SetExcludedLayers(kShallowsMask);
+        Object* walkway = built.Find("/Walkway");
+        walkway->transform.SetPosition({0.0f, -0.3f, walkwayZ});
+        walkway->SetActive(true);
+        EXPECT_TRUE(Connected(scene)) << "along the walkway at z " << walkwayZ;
+        std::vector<unsigned char> tile = *nav->Mesh()->GetTile().data;
+        scene.LoadScene(0);
+        return tile;
+    };
+    const std::vector<unsigned char> first = play(0.0f);
+    EXPECT_EQ(nav->BakeCount(), 2);
+    EXPECT_EQ(nav->ReusedBakeCount(), 0);
+    EXPECT_EQ(play(0.0f), first);
+    EXPECT_EQ(nav->BakeCount(), 4);
+    EXPECT_EQ(nav->ReusedBakeCount(), 2) << "the start's mesh and the walkway's";
+    EXPECT_NE(play(1.0f), first);
+    EXPECT_EQ(nav->ReusedBakeCount(), 3) << "the walkway moved: only the start's mesh is the same";
 }
 
 }  // namespace
