@@ -70,6 +70,7 @@ public:
     static constexpr float kFontBakePixels = 48.0f;
     static constexpr float kWaterCellSize = 1.6f;   // world units: the size of the wave facets
     static constexpr int kWaveTileCells = 64;       // the wave pattern repeats after this many cells
+    static_assert((kWaveTileCells & (kWaveTileCells - 1)) == 0, "the water shader wraps cells with a mask");
 
 private:
     static constexpr int kFloatsPerInstance = 20;  // three matrix rows, colour, (glow, 0, 0, 0)
