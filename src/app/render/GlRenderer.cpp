@@ -248,6 +248,7 @@ void GlRenderer::Shutdown()
     initialised = false;
     lastShadowKey = 0;
     lastStillShadowKey = 0;
+    frameShadowStillKey = 0;
     shadowFit = {};
 }
 
