@@ -215,6 +215,9 @@ public:
             shadowRedrawn.push_back(st.shadowReused ? 0.0 : 1.0);
             stillShadowRedrawn.push_back(st.stillShadowRedrawn ? 1.0 : 0.0);
             shadowTexel.push_back(st.shadowTexelWorld);
+            if (!st.shadowReused) {
+                shadowTilesCopied.push_back(st.shadowTilesCopied);
+            }
             for (const auto& timed : st.passMilliseconds) {
                 const std::string pass = timed.first;
                 auto it = std::find_if(passes.begin(), passes.end(), [&](const auto& p) { return p.first == pass; });
@@ -264,6 +267,9 @@ public:
         std::printf("bench-render: still casters' shadow map redrawn in %.0f%% of battle frames; shadow texel median "
                     "%.3f world units\n",
                     100.0 * stillRedrawn / double(std::max<size_t>(stillShadowRedrawn.size(), 1)), Median(shadowTexel));
+        std::printf("bench-render: still casters' map copied into the frame's where the moving casters changed: "
+                    "median %.0f%% of it per redrawn frame\n",
+                    100.0 * Median(shadowTilesCopied) / double(GlRenderer::kShadowTiles * GlRenderer::kShadowTiles));
         if (profilePasses) {
             // A pass that some frames skip counts those frames as nothing.
             for (auto& [pass, ms] : passes) {
@@ -304,6 +310,7 @@ private:
     std::vector<double> bare;
     std::vector<double> battle;
     std::vector<double> gameCpu, describeCpu, driverCpu, drawCalls, shadowRedrawn, stillShadowRedrawn, shadowTexel;
+    std::vector<double> shadowTilesCopied;  // of the frames whose shadow map was redrawn
     bool profilePasses = false;
     std::vector<std::pair<std::string, std::vector<double>>> passes;
 };

@@ -248,6 +248,7 @@ void GlRenderer::Shutdown()
     initialised = false;
     lastShadowKey = 0;
     lastStillShadowKey = 0;
+    frameShadowStillKey = 0;
     shadowFit = {};
 }
 
@@ -503,6 +504,9 @@ void GlRenderer::DrawOpaque(const RenderFrame& frame, const FrameView& v)
     litProgram.Set("uWaterHeight", frame.water.height);
     litProgram.Set("uTime", frame.time);
     DrawGroups(litProgram, opaqueGroups, GL_CW);
+    // On a software rasteriser nothing is shaded until a flush: this one sets its threads on the
+    // costliest pass while this thread goes on with the rest of the frame.
+    glFlush();
     EndPass("opaque");
 }
 

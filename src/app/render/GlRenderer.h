@@ -32,6 +32,7 @@ public:
         bool shadowReused = false; // nothing that casts moved enough to show: last frame's shadow map served
         bool skyDrawn = false;           // false when the water hid it everywhere
         bool stillShadowRedrawn = false; // the map of the casters merged as standing still was drawn again
+        int shadowTilesCopied = 0;       // tiles of the still map copied into the frame's map
         float shadowTexelWorld = 0.0f;   // world units across one shadow texel
         double ownMilliseconds = 0.0; // this thread's CPU in the renderer's own work (collecting, sorting, batching)
         int vertices = 0;         // mesh vertices submitted, over all passes
@@ -64,12 +65,18 @@ public:
     void SetProfiling(bool on) { profiling = on; }
     // Off: the sky is drawn even where the water hides it (for tests that the skip changes nothing).
     void SetSkyCulling(bool on) { skyCulling = on; }
+    // Off: the still casters' shadow map is copied whole into every frame's (for tests that copying
+    // only the tiles whose moving casters changed changes nothing).
+    void SetShadowTileRestore(bool on) { tileRestore = on; }
 
     static constexpr int kShadowMapSize = 1024;  // fitted to the view, so this goes a long way
+    static constexpr int kShadowTileTexels = 32;  // the frame's map is put back from the still map in these
+    static constexpr int kShadowTiles = kShadowMapSize / kShadowTileTexels;
     static constexpr uint64_t kEvictAfterFrames = 5;
     static constexpr float kFontBakePixels = 48.0f;
     static constexpr float kWaterCellSize = 1.6f;   // world units: the size of the wave facets
     static constexpr int kWaveTileCells = 64;       // the wave pattern repeats after this many cells
+    static_assert((kWaveTileCells & (kWaveTileCells - 1)) == 0, "the water shader wraps cells with a mask");
 
 private:
     static constexpr int kFloatsPerInstance = 20;  // three matrix rows, colour, (glow, 0, 0, 0)
@@ -125,6 +132,9 @@ private:
     // that keeps lit faces from shadowing themselves).
     glm::mat4 FitShadow(const RenderFrame& frame, const glm::mat4& viewProj, glm::vec3 light, float* texelWorld);
     void DrawCasters(const std::vector<Group>& groups, GLuint framebuffer, bool sameWinding);
+    // Makes the frame's map the still casters' map plus what the moving casters drew into it last
+    // time and draw again now, ready for them: a whole copy, or only the tiles where they changed.
+    void RestoreStillShadow(uint64_t stillKey);
     // frontFace: the winding of front faces for unmirrored objects in this pass's projection.
     void DrawGroups(GlProgram& program, const std::vector<Group>& groups, GLenum frontFace);
     void DrawParticles(const RenderFrame& frame, const FrameView& v);
@@ -177,6 +187,15 @@ private:
     float shadowTexelWorld = 0.05f;  // world units
     uint64_t lastShadowKey = 0;      // what the shadow map shows; 0 = nothing yet
     uint64_t lastStillShadowKey = 0; // what the map of still casters shows; 0 = nothing yet
+    // The still map that the frame's map was made from, before the moving casters went on it; 0 =
+    // none (the frame's map was drawn whole, or never). A copy of a whole map costs a software
+    // rasteriser's main thread about as much as drawing an army into it.
+    uint64_t frameShadowStillKey = 0;
+    // Per tile of the frame's map, the moving casters that reach it (0: none): this frame's, and
+    // those its map holds from the last time.
+    std::vector<uint64_t> shadowTileKeys = std::vector<uint64_t>(kShadowTiles * kShadowTiles, 0);
+    std::vector<uint64_t> lastShadowTileKeys = std::vector<uint64_t>(kShadowTiles * kShadowTiles, 0);
+    bool tileRestore = true;
     // The light's rectangle in its own view, kept while it still holds what the camera sees and is
     // not much larger than it needs to be: a camera that moves a little moves no shadow texel.
     struct ShadowFit {

@@ -64,6 +64,7 @@ void GlRenderer::DrawShadowMap(const RenderFrame& frame, const FrameView& v)
     shadowProgram.Use();
     shadowProgram.Set("uLightViewProj", lightViewProj);
     if (stillCasterGroups.empty()) {
+        frameShadowStillKey = 0;
         DrawCasters(movingCasterGroups, shadowFramebuffer, sameWinding);
     } else {
         if (stillKey != lastStillShadowKey) {
@@ -73,10 +74,7 @@ void GlRenderer::DrawShadowMap(const RenderFrame& frame, const FrameView& v)
         }
         // The still casters' depths, then what moves over them: a copy of the map costs less than
         // rasterising the islands and the bridge again.
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, stillShadowFramebuffer);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFramebuffer);
-        glBlitFramebuffer(0, 0, kShadowMapSize, kShadowMapSize, 0, 0, kShadowMapSize, kShadowMapSize,
-                          GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        RestoreStillShadow(stillKey);
         if (!movingCasterGroups.empty()) {
             DrawCasters(movingCasterGroups, 0, sameWinding);
         }
@@ -104,6 +102,96 @@ void GlRenderer::DrawCasters(const std::vector<Group>& groups, GLuint framebuffe
     glPolygonOffset(1.5f, 3.0f);
     DrawGroups(shadowProgram, groups, sameWinding ? GL_CW : GL_CCW);
     glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void GlRenderer::RestoreStillShadow(uint64_t stillKey)
+{
+    // What each tile of the map will hold: the still depths and the moving casters that reach it, as
+    // the sum of a key of each one's mesh and exact placement. A tile whose casters are those of the
+    // last time, placed the same to the bit, already holds their depths: drawn again, they fail the
+    // depth test and change nothing, so it is left as it is. Any other tile is put back first.
+    std::fill(shadowTileKeys.begin(), shadowTileKeys.end(), uint64_t{0});
+    bool lost = false;  // a caster without a footprint to keep track of
+    const glm::mat3 linear(lightViewProj);
+    // Each caster lies inside the sphere of its mesh's radius round its origin, scaled by its longest
+    // axis; the light's projection is orthographic, so that is a disc on the map, whose radius in map
+    // coordinates the rows of the projection's linear part bound.
+    const glm::vec2 stretch(glm::length(glm::vec3(linear[0][0], linear[1][0], linear[2][0])),
+                            glm::length(glm::vec3(linear[0][1], linear[1][1], linear[2][1])));
+    const float half = 0.5f * static_cast<float>(kShadowMapSize);
+    constexpr float kMarginTexels = 2.0f;  // the rasteriser's rounding at the disc's edge, and then some
+    // Clamped as a float first: a far-off caster must not overflow the conversion to int.
+    const auto tile = [](float texel) {
+        return static_cast<int>(
+            std::clamp(std::floor(texel / static_cast<float>(kShadowTileTexels)), -1.0f, float(kShadowTiles)));
+    };
+    for (const Group& g : movingCasterGroups) {
+        for (int i = 0; i < g.count && !lost; ++i) {
+            const float* rows = &instanceData[static_cast<size_t>(g.base + i) * kFloatsPerInstance];
+            uint64_t key = 1469598103934665603ull;
+            auto mix = [&](uint64_t value) { key = (key ^ value) * 1099511628211ull; key ^= key >> 29; };
+            mix(g.mesh->id);
+            mix(g.mesh->version);
+            mix(g.mirrored ? 1u : 0u);
+            float scale = 0.0f;
+            for (int k = 0; k < 12; ++k) {
+                uint32_t bits = 0;
+                std::memcpy(&bits, &rows[k], sizeof bits);
+                mix(bits);
+            }
+            for (int c = 0; c < 3; ++c) {
+                scale = std::max(scale, glm::length(glm::vec3(rows[c], rows[4 + c], rows[8 + c])));
+            }
+            const glm::vec4 clip = lightViewProj * glm::vec4(rows[3], rows[7], rows[11], 1.0f);
+            const glm::vec2 center = (glm::vec2(clip) + 1.0f) * half;
+            const glm::vec2 reach = stretch * (g.mesh->radius * scale * half) + kMarginTexels;
+            const glm::vec2 lo = center - reach, hi = center + reach;
+            if (!(std::isfinite(lo.x) && std::isfinite(lo.y) && std::isfinite(hi.x) && std::isfinite(hi.y))) {
+                lost = true;
+                break;
+            }
+            const int x0 = std::max(tile(lo.x), 0), x1 = std::min(tile(hi.x), kShadowTiles - 1);
+            const int y0 = std::max(tile(lo.y), 0), y1 = std::min(tile(hi.y), kShadowTiles - 1);
+            for (int y = y0; y <= y1; ++y) {
+                for (int x = x0; x <= x1; ++x) {
+                    shadowTileKeys[static_cast<size_t>(y) * kShadowTiles + x] += key | 1u;
+                }
+            }
+        }
+    }
+
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, stillShadowFramebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFramebuffer);
+    const auto copy = [&](int x0, int y0, int x1, int y1) {
+        glBlitFramebuffer(x0, y0, x1, y1, x0, y0, x1, y1, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    };
+    if (lost || !tileRestore || frameShadowStillKey != stillKey) {
+        copy(0, 0, kShadowMapSize, kShadowMapSize);
+        stats.shadowTilesCopied = kShadowTiles * kShadowTiles;
+        // Lost: all of the map again next time too.
+        frameShadowStillKey = lost ? 0 : stillKey;
+        // Still depths everywhere now, as if no caster had reached any tile.
+        std::fill(lastShadowTileKeys.begin(), lastShadowTileKeys.end(), uint64_t{0});
+    }
+    // Tiles that no caster reached last time hold the still depths already.
+    const auto stale = [&](size_t t) { return lastShadowTileKeys[t] != 0 && lastShadowTileKeys[t] != shadowTileKeys[t]; };
+    for (int ty = 0; ty < kShadowTiles; ++ty) {
+        const size_t row = static_cast<size_t>(ty) * kShadowTiles;
+        for (int tx = 0; tx < kShadowTiles;) {
+            if (!stale(row + tx)) {
+                ++tx;
+                continue;
+            }
+            const int start = tx;  // a run of them along the row at a time
+            while (tx < kShadowTiles && stale(row + tx)) {
+                ++tx;
+            }
+            copy(start * kShadowTileTexels, ty * kShadowTileTexels, tx * kShadowTileTexels,
+                 (ty + 1) * kShadowTileTexels);
+            stats.shadowTilesCopied += tx - start;
+        }
+    }
+    lastShadowTileKeys.swap(shadowTileKeys);
 }
 
 glm::mat4 GlRenderer::FitShadow(const RenderFrame& frame, const glm::mat4& viewProj, glm::vec3 light,

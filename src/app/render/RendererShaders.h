@@ -219,7 +219,7 @@ inline constexpr const char* kWaterFragment =
     "uniform sampler2D uWaves;\n"
     "uniform vec4 uWaterColor;\n"
     "uniform float uCell;\n"
-    "uniform int uTile;\n"
+    "uniform int uTile;\n"         // a power of two: the cell's place in the tile is a mask away
     "in vec3 vWorld;\n"
     "in vec3 vShadow;\n"
     "out vec4 fragColor;\n"
@@ -227,8 +227,9 @@ inline constexpr const char* kWaterFragment =
     "    vec2 g = vWorld.xz / uCell;\n"
     "    vec2 i = floor(g);\n"
     "    vec2 f = g - i;\n"
-    "    ivec2 t = ivec2(i) % uTile;\n"
-    "    vec4 w = texelFetch(uWaves, t + ivec2(lessThan(t, ivec2(0))) * uTile, 0);\n"
+    // Two's complement makes the mask wrap negative cells too; a modulo would cost an integer
+    // division per pixel on a software rasteriser.
+    "    vec4 w = texelFetch(uWaves, ivec2(i) & (uTile - 1), 0);\n"
     "    vec2 xz = (f.x > f.y ? w.rg : w.ba) * 2.0 - 1.0;\n"
     "    vec3 n = vec3(xz.x, sqrt(max(1.0 - dot(xz, xz), 0.0)), xz.y);\n"
     "    vec3 toEye = uCameraPos - vWorld;\n"

@@ -306,6 +306,74 @@ TEST_F(GlRendererTest, TheShadowMapIsKeptUntilACasterMovesEnoughToShow)
     EXPECT_NEAR(brightness(pixels, {-2.0f, 0.0f, 2.0f}), litA, 0.03f) << "the copied plane's depths shadow nothing";
 }
 
+TEST_F(GlRendererTest, PuttingBackOnlyTheShadowTilesWhoseCastersChangedChangesNoPixel)
+{
+    // The plane is a still caster; the boxes share a mesh, so they are drawn as moving casters even
+    // when they stand still. Each step moves some of them the way a battle does; the same steps with
+    // the whole still map copied into every frame's must give the same pictures, to the bit.
+    RenderFrame frame = OverheadFrame(1.0f);
+    frame.items.pop_back();
+    auto at = [](glm::vec3 p, float turn = 0.0f, float scale = 1.0f) {
+        return glm::scale(glm::rotate(glm::translate(glm::mat4(1.0f), p), turn, glm::vec3(0, 1, 0)), glm::vec3(scale));
+    };
+    const glm::vec4 grey(0.8f, 0.8f, 0.8f, 1.0f);
+    for (int i = 0; i < 5; ++i) {
+        frame.items.push_back({overheadBox.get(), at(glm::vec3(-3.0f + 1.5f * i, 1.0f, 1.0f)), grey});
+    }
+    struct Step {
+        const char* what;
+        std::vector<std::pair<int, glm::mat4>> moves;  // which box, its new placement
+    };
+    const std::vector<Step> steps = {
+        {"all stand", {}},
+        {"one walks a little", {{1, at({-1.4f, 1.0f, 1.1f})}}},
+        {"it walks on, another turns", {{1, at({-1.3f, 1.0f, 1.3f})}, {3, at({1.5f, 1.0f, 1.0f}, 0.3f)}}},
+        {"one jumps across the field", {{2, at({2.5f, 1.0f, -2.0f})}}},
+        {"one grows threefold", {{4, at({3.0f, 1.0f, 1.0f}, 0.0f, 3.0f)}}},
+        {"one walks off the map's edge", {{0, at({-40.0f, 1.0f, 1.0f})}}},
+        {"and comes back, up in the air", {{0, at({-1.3f, 2.0f, 1.3f})}}},
+        {"a tiny step, less than a texel", {{3, at({1.5f + 1e-3f, 1.0f, 1.0f}, 0.3f)}}},
+        {"all stand again", {}},
+    };
+    auto play = [&](bool tiles) {
+        renderer->SetShadowTileRestore(tiles);
+        RenderFrame f = frame;
+        Draw(f);  // what stands still is merged from its second frame on, which may move a colour by 1/255
+        Draw(f);
+        std::vector<std::vector<uint8_t>> pictures;
+        int fewer = 0;
+        for (const Step& s : steps) {
+            for (const auto& [index, model] : s.moves) {
+                f.items[static_cast<size_t>(index) + 1].model = model;  // the plane comes first
+            }
+            pictures.push_back(Draw(f));
+            const GlRenderer::Stats& stats = renderer->LastStats();
+            if (tiles && !stats.shadowReused) {
+                fewer += stats.shadowTilesCopied < GlRenderer::kShadowTiles * GlRenderer::kShadowTiles;
+            }
+        }
+        renderer->SetShadowTileRestore(true);
+        if (tiles) {
+            EXPECT_GT(fewer, 5) << "the steps must copy parts of the map, or they test nothing";
+        }
+        return pictures;
+    };
+    const auto parts = play(true);
+    const auto wholes = play(false);
+    ASSERT_EQ(parts.size(), wholes.size());
+    for (size_t i = 0; i < parts.size(); ++i) {
+        SCOPED_TRACE(steps[i].what);
+        size_t differ = 0;
+        for (size_t k = 0; k < parts[i].size(); ++k) {
+            differ += parts[i][k] != wholes[i][k];
+        }
+        EXPECT_EQ(differ, 0u) << "bytes that differ from the picture drawn with whole copies";
+    }
+    // And there are shadows to tell apart: under the box that came back.
+    const float lit = AtWorld(parts.back(), frame.camera, {-2.0f, 0.0f, -1.0f}).Brightness();
+    EXPECT_LT(AtWorld(parts.back(), frame.camera, {-1.3f, 0.0f, 1.3f}).Brightness(), lit - 0.1f);
+}
+
 TEST_F(GlRendererTest, TheSkyIsLeftOutOnlyWhereTheWaterHidesItAndNoPixelChanges)
 {
     struct Case {
