@@ -234,6 +234,38 @@ struct PairFilter : btOverlapFilterCallback {
     }
 };
 
+// Bullet refreshes every active body's broadphase box at the start of each step, kinematic ones too,
+// although a kinematic body only moves where SetTransform puts it, and SetTransform has already
+// refreshed its box for the ray casts in between. A body refreshed that way since the last step keeps
+// its box: the second refresh would compute the same box, which the tree already contains, and only
+// move the body within the list of boxes changed this step, whose order matters only for bodies that
+// then stay unchanged for two steps (no active body does). Pairs, their order and contacts are unchanged.
+class KinematicAwareWorld final : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+    // Called after refreshing a kinematic body's box; holds until the end of the next step.
+    static void MarkBoxCurrent(btCollisionObject& body, int step) { body.setUserIndex3(step); }
+
+    int StepSerial() const { return stepSerial; }
+    void EndStep() { ++stepSerial; }
+
+    void updateAabbs() override
+    {
+        for (int i = 0; i < m_collisionObjects.size(); i++) {
+            btCollisionObject* object = m_collisionObjects[i];
+            if (!m_forceUpdateAllAabbs && !object->isActive())
+                continue;
+            if (object->isKinematicObject() && object->getUserIndex3() == stepSerial)
+                continue;
+            updateSingleAabb(object);
+        }
+    }
+
+private:
+    int stepSerial = 0;  // Bullet's user index 3 starts at -1: no body is current before its first refresh
+};
+
 struct PairKey {
     uint32_t slotA;  // lower slot first
     uint32_t slotB;
@@ -251,7 +283,7 @@ struct PhysicsWorld::Impl {
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     PooledSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    KinematicAwareWorld world{&dispatcher, &broadphase, &solver, &configuration};
 
     std::vector<BodySlot> bodies;
     std::vector<uint32_t> freeBodies;
@@ -483,6 +515,8 @@ void PhysicsWorld::SetTransform(BodyId id, const glm::vec3& position, const glm:
         body.activate(true);
     // Ray casts before the next step must see the body where it now is.
     impl->world.updateSingleAabb(&body);
+    if (s->kind == BodyKind::Kinematic)
+        KinematicAwareWorld::MarkBoxCurrent(body, impl->world.StepSerial());
 }
 
 BodyPose PhysicsWorld::GetTransform(BodyId id) const
@@ -514,6 +548,8 @@ void PhysicsWorld::SetScale(BodyId id, const glm::vec3& scale)
     body.setInterpolationWorldTransform(transform);
     body.activate(true);
     impl->world.updateSingleAabb(&body);
+    if (s->kind == BodyKind::Kinematic)
+        KinematicAwareWorld::MarkBoxCurrent(body, impl->world.StepSerial());
 }
 
 uint64_t PhysicsWorld::GetUserData(BodyId id) const
@@ -672,6 +708,7 @@ void PhysicsWorld::StepFixed()
 
     // No sub-steps of Bullet's own: one call, one step of exactly kFixedStepSeconds.
     w.world.stepSimulation(kFixedStepSeconds, 0, kFixedStepSeconds);
+    w.world.EndStep();
     w.solver.TrimPools();
 
     w.CollectTouchingTriggerPairs(w.scratch);
