@@ -43,12 +43,9 @@ bool PlayerSettings::IsOn(std::string_view key)
     if (!setting) {
         return false;
     }
-    const Settings& store = Settings::Instance();
-    const std::string name(key);
-    if (!store.HasKey(name)) {
-        return setting->defaultOn;
-    }
-    const int32_t value = store.GetInt(name);
+    // One query: the camera asks every frame. A missing key reads as the stand-in, neither on nor off.
+    constexpr int32_t kNotStored = -1;
+    const int32_t value = Settings::Instance().GetInt(std::string(key), kNotStored);
     return value == 0 || value == 1 ? value == 1 : setting->defaultOn;
 }
 

@@ -36,6 +36,82 @@ btDefaultCollisionConstructionInfo PoolSizes()
     return info;
 }
 
+// Bullet's solver grows its constraint pools by doubling while it converts one batch of contacts and
+// never gives them back: a pile of coins (thousands of touching pairs, three rolling-friction rows per
+// contact) left them at twice the pile's need for the rest of the run, and the doubling itself briefly
+// held the old pool and the new one together. Here each pool is sized once per batch to what that
+// batch can use at most, and a pool far above what a whole step used is given back after the step.
+// Only memory changes: the rows, their order and the arithmetic are Bullet's own.
+class PooledSolver final : public btSequentialImpulseConstraintSolver {
+public:
+    // After each step: pools above twice the step's largest batch (and above a small floor) shrink to it.
+    void TrimPools()
+    {
+        Trim(m_tmpSolverContactConstraintPool, stepPeak.contacts);
+        Trim(m_tmpSolverContactFrictionConstraintPool, stepPeak.friction);
+        Trim(m_tmpSolverContactRollingFrictionConstraintPool, stepPeak.rolling);
+        Trim(m_orderTmpConstraintPool, stepPeak.contacts);
+        Trim(m_orderFrictionConstraintPool, stepPeak.friction);
+        stepPeak = {};
+    }
+
+protected:
+    btScalar solveGroupCacheFriendlySetup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
+                                          int numManifolds, btTypedConstraint** constraints, int numConstraints,
+                                          const btContactSolverInfo& info, btIDebugDraw* debugDrawer) override
+    {
+        // Upper bounds of what convertContact adds per contact point: one contact row, one friction row
+        // per friction direction and, with rolling friction, a spinning row and two rolling rows.
+        int points = 0;
+        for (int i = 0; i < numManifolds; i++)
+            points += manifolds[i]->getNumContacts();
+        int frictionPerPoint = (info.m_solverMode & SOLVER_USE_2_FRICTION_DIRECTIONS) ? 2 : 1;
+        Rows need{points, points * frictionPerPoint, points * 3};
+        Reserve(m_tmpSolverContactConstraintPool, need.contacts);
+        Reserve(m_tmpSolverContactFrictionConstraintPool, need.friction);
+        Reserve(m_tmpSolverContactRollingFrictionConstraintPool, need.rolling);
+        Reserve(m_orderTmpConstraintPool, need.contacts);
+        Reserve(m_orderFrictionConstraintPool, need.friction);
+        stepPeak.contacts = std::max(stepPeak.contacts, need.contacts);
+        stepPeak.friction = std::max(stepPeak.friction, need.friction);
+        stepPeak.rolling = std::max(stepPeak.rolling, need.rolling);
+        return btSequentialImpulseConstraintSolver::solveGroupCacheFriendlySetup(
+            bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info, debugDrawer);
+    }
+
+private:
+    // Below this many rows a pool is kept whatever the step used: it is small, and refilling it every
+    // step would only churn the heap.
+    static constexpr int kKeptRows = 256;
+
+    struct Rows {
+        int contacts = 0;
+        int friction = 0;
+        int rolling = 0;
+    };
+    Rows stepPeak;
+
+    // The pools are empty between batches (Bullet resizes them to zero when a batch ends), so growing
+    // one moves nothing.
+    template <typename Array>
+    static void Reserve(Array& pool, int rows)
+    {
+        if (pool.capacity() < rows) {
+            pool.clear();
+            pool.reserve(rows);
+        }
+    }
+
+    template <typename Array>
+    static void Trim(Array& pool, int peakRows)
+    {
+        if (pool.capacity() <= kKeptRows || pool.capacity() <= 2 * peakRows)
+            return;
+        pool.clear();
+        pool.reserve(std::max(peakRows, kKeptRows));
+    }
+};
+
 btVector3 ToBt(const glm::vec3& v) { return btVector3(v.x, v.y, v.z); }
 glm::vec3 ToGlm(const btVector3& v) { return glm::vec3(float(v.x()), float(v.y()), float(v.z())); }
 btQuaternion ToBt(const glm::quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
@@ -158,6 +234,38 @@ struct PairFilter : btOverlapFilterCallback {
     }
 };
 
+// Bullet refreshes every active body's broadphase box at the start of each step, kinematic ones too,
+// although a kinematic body only moves where SetTransform puts it, and SetTransform has already
+// refreshed its box for the ray casts in between. A body refreshed that way since the last step keeps
+// its box: the second refresh would compute the same box, which the tree already contains, and only
+// move the body within the list of boxes changed this step, whose order matters only for bodies that
+// then stay unchanged for two steps (no active body does). Pairs, their order and contacts are unchanged.
+class KinematicAwareWorld final : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+    // Called after refreshing a kinematic body's box; holds until the end of the next step.
+    static void MarkBoxCurrent(btCollisionObject& body, int step) { body.setUserIndex3(step); }
+
+    int StepSerial() const { return stepSerial; }
+    void EndStep() { ++stepSerial; }
+
+    void updateAabbs() override
+    {
+        for (int i = 0; i < m_collisionObjects.size(); i++) {
+            btCollisionObject* object = m_collisionObjects[i];
+            if (!m_forceUpdateAllAabbs && !object->isActive())
+                continue;
+            if (object->isKinematicObject() && object->getUserIndex3() == stepSerial)
+                continue;
+            updateSingleAabb(object);
+        }
+    }
+
+private:
+    int stepSerial = 0;  // Bullet's user index 3 starts at -1: no body is current before its first refresh
+};
+
 struct PairKey {
     uint32_t slotA;  // lower slot first
     uint32_t slotB;
@@ -174,8 +282,8 @@ struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration configuration{PoolSizes()};
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    PooledSolver solver;
+    KinematicAwareWorld world{&dispatcher, &broadphase, &solver, &configuration};
 
     std::vector<BodySlot> bodies;
     std::vector<uint32_t> freeBodies;
@@ -407,6 +515,8 @@ void PhysicsWorld::SetTransform(BodyId id, const glm::vec3& position, const glm:
         body.activate(true);
     // Ray casts before the next step must see the body where it now is.
     impl->world.updateSingleAabb(&body);
+    if (s->kind == BodyKind::Kinematic)
+        KinematicAwareWorld::MarkBoxCurrent(body, impl->world.StepSerial());
 }
 
 BodyPose PhysicsWorld::GetTransform(BodyId id) const
@@ -438,6 +548,8 @@ void PhysicsWorld::SetScale(BodyId id, const glm::vec3& scale)
     body.setInterpolationWorldTransform(transform);
     body.activate(true);
     impl->world.updateSingleAabb(&body);
+    if (s->kind == BodyKind::Kinematic)
+        KinematicAwareWorld::MarkBoxCurrent(body, impl->world.StepSerial());
 }
 
 uint64_t PhysicsWorld::GetUserData(BodyId id) const
@@ -596,6 +708,8 @@ void PhysicsWorld::StepFixed()
 
     // No sub-steps of Bullet's own: one call, one step of exactly kFixedStepSeconds.
     w.world.stepSimulation(kFixedStepSeconds, 0, kFixedStepSeconds);
+    w.world.EndStep();
+    w.solver.TrimPools();
 
     w.CollectTouchingTriggerPairs(w.scratch);
     w.began.clear();
