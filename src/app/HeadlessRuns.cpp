@@ -11,6 +11,7 @@
 #include "app/AudioDump.h"
 #include "bot/Autoplay.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/content/ContentStamp.h"
 #include "platform/content/SceneContent.h"
 #include "platform/core/Scene.h"
 #include "platform/log/Log.h"
@@ -55,6 +56,7 @@ SessionOptions SessionFrom(const AppOptions& options)
     s.screenSize = {float(options.width), float(options.height)};
     // Without a dump nothing hears a headless run.
     s.audioHeard = !options.audioDump.empty();
+    s.contentStamp = ContentStamp::PathBesideProgram();
     return s;
 }
 
@@ -219,6 +221,7 @@ int RunReplay(const AppOptions& options)
     s.level = replay->level;
     s.screenSize = replay->screen;
     s.audioHeard = !options.audioDump.empty();
+    s.contentStamp = ContentStamp::PathBesideProgram();
     GameSession session;
     if (!StartSession(session, s)) {
         return kExitBadInput;

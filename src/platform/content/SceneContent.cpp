@@ -1,6 +1,7 @@
 #include "platform/content/SceneContent.h"
 
 #include "platform/content/ContentLimits.h"
+#include "platform/content/ContentStamp.h"
 #include "platform/content/FieldReader.h"
 #include "platform/content/JsonPath.h"
 #include "platform/content/JsonReader.h"
@@ -41,13 +42,22 @@ void SceneContent::AddCheck(Check check) { CheckList().push_back(std::move(check
 
 const std::vector<SceneContent::Check>& SceneContent::Checks() { return CheckList(); }
 
-Result<std::shared_ptr<SceneContent>> SceneContent::Load(const std::string& file, bool checks, Validation validation)
+Result<std::shared_ptr<SceneContent>> SceneContent::Load(const std::string& file, bool checks, Validation validation,
+                                                         const std::string& stamp)
 {
     Result<std::string> text = RegularFile::ReadAll(file, ContentLimits::kMaxFileBytes);
     if (!text) {
         return std::move(text).GetErrors();
     }
-    return Parse(file, *text, checks, validation);
+    const bool vouched = checks && ContentStamp::Vouches(stamp, *text, ContentStamp::ProgramBuildId());
+    // The stamp stands for the trial build as well as for a first build's check.
+    Result<std::shared_ptr<SceneContent>> content =
+        Parse(file, *text, checks, vouched ? Validation::FirstBuild : validation);
+    if (content && vouched) {
+        (*content)->rulesPassed = Checks().size();
+        (*content)->whollyChecked = true;
+    }
+    return content;
 }
 
 Errors SceneContent::ReadMaterials()

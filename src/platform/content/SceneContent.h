@@ -35,8 +35,13 @@ public:
     // Reads, parses and test-builds the file; the errors name every fault found.
     // With `checks` false only the file's own consistency is checked, not the rules added by AddCheck
     // (for engine tests whose scenes are not games).
+    //
+    // A `stamp` (see ContentStamp) that vouches for the file's bytes stands for the whole check: the
+    // content is then wholly checked at once, and its first build may leave parts out. Only for
+    // `checks`, the check the build step runs.
     static Result<std::shared_ptr<SceneContent>> Load(const std::string& file, bool checks = true,
-                                                      Validation validation = Validation::TrialBuild);
+                                                      Validation validation = Validation::TrialBuild,
+                                                      const std::string& stamp = "");
     static Result<std::shared_ptr<SceneContent>> Parse(const std::string& displayName, const std::string& text,
                                                        bool checks = true,
                                                        Validation validation = Validation::TrialBuild);
