@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -44,6 +45,27 @@ int Fail(const Result<T>& result)
 {
     std::cerr << "bridgefront: " << result.ErrorText();
     return kExitBadInput;
+}
+
+// What the end of a run must still do when the process goes at once: nothing else holds data that
+// outlives it (the analytics log is appended and closed call by call, the dump and the recording are
+// closed before this).
+int EndRun(const AppOptions& options, int status)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__EMSCRIPTEN__)
+    (void)options;
+    return status;
+#else
+    if (!options.endProcessWhenDone) {
+        return status;
+    }
+    // Folds the settings' write-ahead log back into the file, as a normal close does.
+    Settings::Instance().Close();
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    std::_Exit(status);
+#endif
 }
 
 SessionOptions SessionFrom(const AppOptions& options)
@@ -138,11 +160,11 @@ int RunHeadlessPlay(const AppOptions& options)
         }
     }
     if (!bot) {
-        return 0;
+        return EndRun(options, 0);
     }
     std::cout << "autoplay: " << bot->Won() << " won, " << bot->Lost() << " lost" << std::endl;
     const bool ranOutOfFrames = !bot->Done() && options.frames >= 0;
-    return bot->Succeeded() || ranOutOfFrames ? 0 : kExitGaveUp;
+    return EndRun(options, bot->Succeeded() || ranOutOfFrames ? 0 : kExitGaveUp);
 }
 
 int RunReplay(const AppOptions& options)
@@ -258,7 +280,7 @@ int RunReplay(const AppOptions& options)
     // As the recorded run ended.
     session.Send(AppEvent::AppPaused);
     std::cout << "replay: " << replay->frameCount << " frames played; data folder " << dataDir << std::endl;
-    return 0;
+    return EndRun(options, 0);
 }
 
 }  // namespace bf
