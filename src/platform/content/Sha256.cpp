@@ -3,6 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <cpuid.h>
+#include <immintrin.h>
+#define BF_SHA256_X86 1
+#endif
+
 namespace bf {
 namespace {
 
@@ -19,14 +25,7 @@ constexpr uint32_t kRound[64] = {
 
 constexpr uint32_t Rotr(uint32_t x, int n) { return (x >> n) | (x << (32 - n)); }
 
-}  // namespace
-
-Sha256::Sha256()
-    : state{0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a, 0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19}
-{
-}
-
-void Sha256::Compress(const uint8_t* in)
+void CompressPortable(std::array<uint32_t, 8>& state, const uint8_t* in)
 {
     uint32_t w[64];
     for (int i = 0; i < 16; ++i) {
@@ -62,6 +61,91 @@ void Sha256::Compress(const uint8_t* in)
     state[7] += h;
 }
 
+#if defined(BF_SHA256_X86)
+bool HasShaInstructions()
+{
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (!__get_cpuid(1, &a, &b, &c, &d)) {
+        return false;
+    }
+    const bool ssse3 = (c & (1u << 9)) != 0;
+    const bool sse41 = (c & (1u << 19)) != 0;
+    if (!__get_cpuid_count(7, 0, &a, &b, &c, &d)) {
+        return false;
+    }
+    const bool sha = (b & (1u << 29)) != 0;
+    return ssse3 && sse41 && sha;
+}
+
+// The same rounds with the SHA extensions: the state is kept as ABEF and CDGH, as the round
+// instruction wants it, and each instruction does two rounds.
+__attribute__((target("sha,sse4.1,ssse3"))) void CompressWithShaInstructions(std::array<uint32_t, 8>& state,
+                                                                           const uint8_t* in, size_t count)
+{
+    const __m128i byteSwap = _mm_set_epi64x(0x0c0d0e0f08090a0bLL, 0x0405060700010203LL);
+    __m128i tmp = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&state[0])), 0xB1);  // CDAB
+    __m128i state1 = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&state[4])), 0x1B);  // EFGH
+    __m128i state0 = _mm_alignr_epi8(tmp, state1, 8);  // ABEF
+    state1 = _mm_blend_epi16(state1, tmp, 0xF0);       // CDGH
+    for (; count > 0; --count, in += 64) {
+        const __m128i abefBefore = state0;
+        const __m128i cdghBefore = state1;
+        __m128i w[4];  // the last 16 words of the schedule, four to a register
+        for (int group = 0; group < 16; ++group) {
+            __m128i& words = w[group % 4];
+            if (group < 4) {
+                words = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 16 * group)), byteSwap);
+            } else {
+                // w[t-16] + s0(w[t-15]) + w[t-7], then + s1(w[t-2]).
+                const __m128i previous = w[(group + 3) % 4];
+                __m128i next = _mm_sha256msg1_epu32(words, w[(group + 1) % 4]);
+                next = _mm_add_epi32(next, _mm_alignr_epi8(previous, w[(group + 2) % 4], 4));
+                words = _mm_sha256msg2_epu32(next, previous);
+            }
+            __m128i message =
+                _mm_add_epi32(words, _mm_loadu_si128(reinterpret_cast<const __m128i*>(&kRound[4 * group])));
+            state1 = _mm_sha256rnds2_epu32(state1, state0, message);
+            message = _mm_shuffle_epi32(message, 0x0E);
+            state0 = _mm_sha256rnds2_epu32(state0, state1, message);
+        }
+        state0 = _mm_add_epi32(state0, abefBefore);
+        state1 = _mm_add_epi32(state1, cdghBefore);
+    }
+    tmp = _mm_shuffle_epi32(state0, 0x1B);        // FEBA
+    state1 = _mm_shuffle_epi32(state1, 0xB1);     // DCHG
+    state0 = _mm_blend_epi16(tmp, state1, 0xF0);  // DCBA
+    state1 = _mm_alignr_epi8(state1, tmp, 8);     // HGFE
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&state[0]), state0);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&state[4]), state1);
+}
+#endif
+
+}  // namespace
+
+Sha256::Sha256(Engine engine)
+    : state{0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a, 0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19}
+{
+#if defined(BF_SHA256_X86)
+    static const bool hasSha = HasShaInstructions();
+    withShaInstructions = engine == Engine::Fastest && hasSha;
+#else
+    (void)engine;
+#endif
+}
+
+void Sha256::Compress(const uint8_t* blocks, size_t count)
+{
+#if defined(BF_SHA256_X86)
+    if (withShaInstructions) {
+        CompressWithShaInstructions(state, blocks, count);
+        return;
+    }
+#endif
+    for (size_t i = 0; i < count; ++i) {
+        CompressPortable(state, blocks + 64 * i);
+    }
+}
+
 void Sha256::Update(const void* data, size_t size)
 {
     const auto* bytes = static_cast<const uint8_t*>(data);
@@ -75,12 +159,13 @@ void Sha256::Update(const void* data, size_t size)
         if (blockFill < block.size()) {
             return;
         }
-        Compress(block.data());
+        Compress(block.data(), 1);
         blockFill = 0;
     }
-    for (; size >= block.size(); bytes += block.size(), size -= block.size()) {
-        Compress(bytes);
-    }
+    const size_t whole = size / block.size();
+    Compress(bytes, whole);
+    bytes += whole * block.size();
+    size -= whole * block.size();
     std::memcpy(block.data(), bytes, size);
     blockFill = size;
 }

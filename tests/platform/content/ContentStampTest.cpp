@@ -14,7 +14,8 @@
 namespace bf {
 namespace {
 
-// The standard's own examples (FIPS 180-4 and its test vectors), fed whole and in uneven pieces.
+// The standard's own examples (FIPS 180-4 and its test vectors), fed whole and in uneven pieces, by
+// both engines (on a processor without SHA instructions the fastest is the portable one).
 TEST(Sha256, MatchesTheStandardsVectors)
 {
     struct Case {
@@ -32,11 +33,16 @@ TEST(Sha256, MatchesTheStandardsVectors)
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Sha256::Hex(Sha256::Of(c.input)), c.digest) << c.input.size() << " bytes";
-        Sha256 pieces;
-        for (size_t at = 0, step = 1; at < c.input.size(); at += step, step = step * 3 % 97 + 1) {
-            pieces.Update(std::string_view(c.input).substr(at, step));
+        for (const Sha256::Engine engine : {Sha256::Engine::Fastest, Sha256::Engine::Portable}) {
+            Sha256 whole(engine);
+            whole.Update(c.input);
+            EXPECT_EQ(Sha256::Hex(whole.Finish()), c.digest) << c.input.size() << " bytes, engine " << int(engine);
+            Sha256 pieces(engine);
+            for (size_t at = 0, step = 1; at < c.input.size(); at += step, step = step * 3 % 97 + 1) {
+                pieces.Update(std::string_view(c.input).substr(at, step));
+            }
+            EXPECT_EQ(Sha256::Hex(pieces.Finish()), c.digest) << c.input.size() << " bytes in pieces, engine " << int(engine);
         }
-        EXPECT_EQ(Sha256::Hex(pieces.Finish()), c.digest) << c.input.size() << " bytes in pieces";
     }
 }
 
