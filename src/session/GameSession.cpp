@@ -95,7 +95,7 @@ Result<void> GameSession::Start(const SessionOptions& opts)
             return opened;
         }
         folderOpen = true;
-        if (auto authored = LevelBuildPlan::Authored(content->Json(), options.level);
+        if (auto authored = LevelBuildPlan::Authored(content->Outline(), options.level);
             authored && !authored->LeftOut().empty()) {
             *plan = std::move(authored);
             *unconfirmed = true;
@@ -128,12 +128,12 @@ Result<void> GameSession::Start(const SessionOptions& opts)
                     manager->levelToLoad = std::to_string(*level);
                 }
                 if (!*plan) {
-                    *plan = LevelBuildPlan::Of(*manager, shown->Json());
+                    *plan = LevelBuildPlan::Of(*manager, shown->Outline());
                 }
             }
             if (*unconfirmed) {
                 *unconfirmed = false;
-                if (!manager || !(*plan)->Agrees(*manager, shown->Json())) {
+                if (!manager || !(*plan)->Agrees(*manager, shown->Outline())) {
                     *disagreed = true;
                     return false;
                 }

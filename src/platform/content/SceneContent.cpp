@@ -1,10 +1,13 @@
 #include "platform/content/SceneContent.h"
 
+#include <optional>
+
 #include "platform/content/ContentLimits.h"
 #include "platform/content/ContentStamp.h"
 #include "platform/content/FieldReader.h"
 #include "platform/content/JsonPath.h"
 #include "platform/content/JsonReader.h"
+#include "platform/content/LevelSlices.h"
 #include "platform/content/SceneBuilder.h"
 #include "platform/content/SoundReader.h"
 #include "platform/core/RegularFile.h"
@@ -50,10 +53,24 @@ Result<std::shared_ptr<SceneContent>> SceneContent::Load(const std::string& file
         return std::move(text).GetErrors();
     }
     const bool vouched = checks && ContentStamp::Vouches(stamp, *text, ContentStamp::ProgramBuildId());
-    // The stamp stands for the trial build as well as for a first build's check.
-    Result<std::shared_ptr<SceneContent>> content =
-        Parse(file, *text, checks, vouched ? Validation::FirstBuild : validation);
-    if (content && vouched) {
+    if (!vouched) {
+        return Parse(file, *text, checks, validation);
+    }
+    // The stamp stands for the trial build as well as for a first build's check. A file without a
+    // fault needs no level read before a build asks for it: the levels are most of the file.
+    Result<std::shared_ptr<SceneContent>> content = Error{file, "", "not parsed"};
+    const std::optional<LevelSlices> slices = LevelSlices::Find(*text);
+    if (slices) {
+        content = Parse(file, slices->Outline(*text), checks, Validation::FirstBuild);
+    }
+    if (content) {
+        for (const LevelSlices::Entry& e : slices->entries) {
+            (*content)->unreadLevels.push_back(text->substr(e.begin, e.end - e.begin));
+        }
+    } else {
+        content = Parse(file, *text, checks, Validation::FirstBuild);
+    }
+    if (content) {
         (*content)->rulesPassed = Checks().size();
         (*content)->whollyChecked = true;
     }
@@ -146,6 +163,30 @@ Result<std::shared_ptr<SceneContent>> SceneContent::Parse(const std::string& dis
     return content;
 }
 
+const nlohmann::json& SceneContent::Json() const
+{
+    for (size_t i = 0; i < unreadLevels.size(); ++i) {
+        (void)ReadLevel(i);
+    }
+    return json;
+}
+
+bool SceneContent::ReadLevel(size_t index) const
+{
+    if (index >= unreadLevels.size() || unreadLevels[index].empty()) {
+        return true;
+    }
+    // Two levels deep in the file: the root object and the "levels" array.
+    Result<nlohmann::json> parsed =
+        JsonReader::Parse(unreadLevels[index], {ContentLimits::kMaxJsonDepth - 2, ContentLimits::kMaxStringBytes});
+    if (!parsed) {
+        return false;
+    }
+    json["levels"][index] = std::move(*parsed);
+    unreadLevels[index] = std::string();
+    return true;
+}
+
 Result<void> SceneContent::Instantiate(Scene& scene, std::set<std::string> leaveOut) const
 {
     Errors errors;
@@ -155,6 +196,7 @@ Result<void> SceneContent::Instantiate(Scene& scene, std::set<std::string> leave
     }
     const bool whole = leaveOut.empty();
     SceneBuilder builder(scene, json, fileName, materials, errors, rules, std::move(leaveOut));
+    builder.readLevel = [this](size_t index) { return ReadLevel(index); };
     builder.Run();
     if (!errors.empty()) {
         return Capped(std::move(errors), fileName);

@@ -56,7 +56,12 @@ public:
     // True once the whole file has been built without a fault, so that builds may leave parts out.
     bool IsWhollyChecked() const { return whollyChecked; }
 
-    const nlohmann::json& Json() const { return json; }
+    // The whole file.
+    const nlohmann::json& Json() const;
+    // The file as far as it has been read: a file the stamp vouches for is parsed without its levels,
+    // each read when a build first needs it, and until then its entry stands here as an object with
+    // only its name. Enough for what reads the roots' names, not for what reads a level.
+    const nlohmann::json& Outline() const { return json; }
     const std::string& FileName() const { return fileName; }
     int LevelCount() const;
     // The "sounds" section: every effect and music loop, in the file's order of names.
@@ -64,9 +69,13 @@ public:
 
 private:
     Errors ReadMaterials();
+    // Parses the entry of /levels/index if it has not been read yet; false if it cannot be.
+    bool ReadLevel(size_t index) const;
 
     std::string fileName;
-    nlohmann::json json;
+    mutable nlohmann::json json;
+    // The text of each level entry not read yet, by index ("" once read or if read with the file).
+    mutable std::vector<std::string> unreadLevels;
     bool checks = true;
     // How many of the rules (AddCheck) a build of this file has passed: the file does not change, so
     // a later build of it (the game builds its scene again for every level) need not run them again.
