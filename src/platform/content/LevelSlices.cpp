@@ -1,5 +1,8 @@
 #include "platform/content/LevelSlices.h"
 
+#include <array>
+#include <cstring>
+
 namespace bf {
 namespace {
 
@@ -9,14 +12,31 @@ bool IsSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 size_t StringEnd(std::string_view text, size_t at)
 {
     for (size_t i = at + 1; i < text.size(); ++i) {
-        if (text[i] == '\\') {
-            ++i;
-        } else if (text[i] == '"') {
+        const void* quote = std::memchr(text.data() + i, '"', text.size() - i);
+        if (!quote) {
+            return std::string_view::npos;
+        }
+        i = size_t(static_cast<const char*>(quote) - text.data());
+        // Escaped when an odd run of backslashes stands before it.
+        size_t backslashes = 0;
+        while (i - backslashes > at + 1 && text[i - backslashes - 1] == '\\') {
+            ++backslashes;
+        }
+        if (backslashes % 2 == 0) {
             return i + 1;
         }
     }
     return std::string_view::npos;
 }
+
+// What the scan looks at: quotes and brackets; everything else between them is skipped.
+constexpr std::array<bool, 256> kStructural = [] {
+    std::array<bool, 256> table{};
+    for (const char c : {'"', '{', '}', '[', ']'}) {
+        table[static_cast<unsigned char>(c)] = true;
+    }
+    return table;
+}();
 
 size_t SkipSpace(std::string_view text, size_t at)
 {
@@ -37,6 +57,12 @@ std::optional<LevelSlices> LevelSlices::Find(std::string_view text)
     bool inLevels = false;
     // A string at depth 1 or at a level's top is a key when a ':' follows it.
     for (size_t i = 0; i < text.size(); ++i) {
+        while (i < text.size() && !kStructural[static_cast<unsigned char>(text[i])]) {
+            ++i;
+        }
+        if (i == text.size()) {
+            break;
+        }
         const char c = text[i];
         if (c == '"') {
             const size_t end = StringEnd(text, i);

@@ -33,6 +33,8 @@ TEST(LevelSlices, FindsTheLevelsAndTheirNames)
          {R"({"objects": [{"name": "x"}], "name": "A"})"}, {"\"A\""}},
         {"brackets and quotes in strings", R"({"a": "levels", "levels": [{"name": "L\"}]{[", "t": "]"}], "z": "}"})",
          {R"({"name": "L\"}]{[", "t": "]"})"}, {R"("L\"}]{[")"}},
+        {"backslashes before a quote", R"({"levels": [{"name": "A\\", "t": "\\\"]"}, {"name": "B"}]})",
+         {R"({"name": "A\\", "t": "\\\"]"})", R"({"name": "B"})"}, {R"("A\\")", "\"B\""}},
         {"a level without a name", R"({"levels": [{"objects": []}, {"name": "B"}]})", {R"({"objects": []})", R"({"name": "B"})"},
          {"", "\"B\""}},
         {"a \"levels\" key deeper down", R"({"objects": [{"levels": [1]}], "levels": []})", {}, {}},
