@@ -65,7 +65,8 @@ Result<std::shared_ptr<SceneContent>> SceneContent::Load(const std::string& file
     }
     if (content) {
         for (const LevelSlices::Entry& e : slices->entries) {
-            (*content)->unreadLevels.push_back(text->substr(e.begin, e.end - e.begin));
+            (*content)->levelTexts.push_back(text->substr(e.begin, e.end - e.begin));
+            (*content)->levelRead.push_back(false);
         }
     } else {
         content = Parse(file, *text, checks, Validation::FirstBuild);
@@ -165,26 +166,47 @@ Result<std::shared_ptr<SceneContent>> SceneContent::Parse(const std::string& dis
 
 const nlohmann::json& SceneContent::Json() const
 {
-    for (size_t i = 0; i < unreadLevels.size(); ++i) {
+    for (size_t i = 0; i < levelTexts.size(); ++i) {
         (void)ReadLevel(i);
     }
+    levelsKept = true;
     return json;
 }
 
 bool SceneContent::ReadLevel(size_t index) const
 {
-    if (index >= unreadLevels.size() || unreadLevels[index].empty()) {
+    if (index >= levelTexts.size() || levelRead[index]) {
         return true;
     }
     // Two levels deep in the file: the root object and the "levels" array.
     Result<nlohmann::json> parsed =
-        JsonReader::Parse(unreadLevels[index], {ContentLimits::kMaxJsonDepth - 2, ContentLimits::kMaxStringBytes});
+        JsonReader::Parse(levelTexts[index], {ContentLimits::kMaxJsonDepth - 2, ContentLimits::kMaxStringBytes});
     if (!parsed) {
         return false;
     }
     json["levels"][index] = std::move(*parsed);
-    unreadLevels[index] = std::string();
+    levelRead[index] = true;
     return true;
+}
+
+void SceneContent::LetGoOfLevels() const
+{
+    if (levelsKept) {
+        return;
+    }
+    nlohmann::json& levels = json["levels"];
+    for (size_t i = 0; i < levelRead.size(); ++i) {
+        if (!levelRead[i]) {
+            continue;
+        }
+        // The same entry the outline had: its name, if it has one.
+        nlohmann::json outline = nlohmann::json::object();
+        if (const auto name = levels[i].find("name"); name != levels[i].end()) {
+            outline["name"] = std::move(*name);
+        }
+        levels[i] = std::move(outline);
+        levelRead[i] = false;
+    }
 }
 
 Result<void> SceneContent::Instantiate(Scene& scene, std::set<std::string> leaveOut) const
@@ -198,6 +220,7 @@ Result<void> SceneContent::Instantiate(Scene& scene, std::set<std::string> leave
     SceneBuilder builder(scene, json, fileName, materials, errors, rules, std::move(leaveOut));
     builder.readLevel = [this](size_t index) { return ReadLevel(index); };
     builder.Run();
+    LetGoOfLevels();
     if (!errors.empty()) {
         return Capped(std::move(errors), fileName);
     }

@@ -59,8 +59,9 @@ public:
     // The whole file.
     const nlohmann::json& Json() const;
     // The file as far as it has been read: a file the stamp vouches for is parsed without its levels,
-    // each read when a build first needs it, and until then its entry stands here as an object with
-    // only its name. Enough for what reads the roots' names, not for what reads a level.
+    // each read when a build needs it and let go again once built (the built scene keeps nothing of
+    // the parsed file), and meanwhile its entry stands here as an object with only its name. Enough
+    // for what reads the roots' names, not for what reads a level.
     const nlohmann::json& Outline() const { return json; }
     const std::string& FileName() const { return fileName; }
     int LevelCount() const;
@@ -69,13 +70,18 @@ public:
 
 private:
     Errors ReadMaterials();
-    // Parses the entry of /levels/index if it has not been read yet; false if it cannot be.
+    // Parses the entry of /levels/index if it is not read; false if it cannot be.
     bool ReadLevel(size_t index) const;
+    // Puts back the name-only entry of every level read for a build.
+    void LetGoOfLevels() const;
 
     std::string fileName;
     mutable nlohmann::json json;
-    // The text of each level entry not read yet, by index ("" once read or if read with the file).
-    mutable std::vector<std::string> unreadLevels;
+    // A vouched file's level entries: each one's text, and whether it is parsed into `json` now.
+    // Empty for a file parsed whole.
+    std::vector<std::string> levelTexts;
+    mutable std::vector<bool> levelRead;
+    mutable bool levelsKept = false;  // once Json() has read them all, they stay
     bool checks = true;
     // How many of the rules (AddCheck) a build of this file has passed: the file does not change, so
     // a later build of it (the game builds its scene again for every level) need not run them again.

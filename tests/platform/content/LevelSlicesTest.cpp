@@ -1,4 +1,5 @@
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "platform/content/SceneContent.h"
 #include "platform/content/SceneSetup.h"
 #include "platform/core/RegularFile.h"
+#include "platform/core/Scene.h"
 #include "support/Fixtures.h"
 
 namespace bf {
@@ -76,7 +78,8 @@ TEST(LevelSlices, GivesNoneForWhatItDoesNotFollow)
     }
 }
 
-// A file the stamp vouches for is read level by level, and reads in the end as the file parsed whole.
+// A file the stamp vouches for is read level by level as builds need them, let go of once built, and
+// reads as the file parsed whole when the whole is asked for.
 TEST(LevelSlices, AVouchedFileReadsAsTheWholeFile)
 {
     RegisterPlatformComponents();
@@ -93,7 +96,27 @@ TEST(LevelSlices, AVouchedFileReadsAsTheWholeFile)
     ASSERT_EQ(outline["levels"].size(), 24u);
     EXPECT_EQ(outline["levels"][3], (nlohmann::json{{"name", "Level04"}})) << "not read before a build needs it";
     EXPECT_EQ((*vouched)->LevelCount(), 24);
-    EXPECT_EQ((*vouched)->Json(), nlohmann::json::parse(bytes));
+    std::set<std::string> leaveOut;
+    for (int i = 1; i < 24; ++i) {
+        leaveOut.insert("/levels/" + std::to_string(i));
+    }
+    {
+        Scene scene;
+        scene.BeginBuild();
+        ASSERT_TRUE((*vouched)->Instantiate(scene, leaveOut));
+        scene.EndBuild();
+        ASSERT_TRUE(scene.FindByPath("/Level01"));
+        EXPECT_FALSE(scene.FindByPath("/Level02"));
+        EXPECT_GT(scene.FindByPath("/Level01")->transform.Children().size(), 0u) << "built from the whole entry";
+    }
+    EXPECT_EQ(outline["levels"][0], (nlohmann::json{{"name", "Level01"}})) << "let go of once built";
+    const nlohmann::json whole = nlohmann::json::parse(bytes);
+    EXPECT_EQ((*vouched)->Json(), whole);
+    Scene again;
+    again.BeginBuild();
+    ASSERT_TRUE((*vouched)->Instantiate(again, leaveOut));
+    again.EndBuild();
+    EXPECT_EQ((*vouched)->Outline(), whole) << "kept whole once the whole was asked for";
 }
 
 }  // namespace
