@@ -133,6 +133,7 @@ int RunApp(int argc, char** argv)
     if (const std::optional<int> exit = ParseCommandLine({argv, argv + argc}, options, std::cout, std::cerr)) {
         return *exit;
     }
+    options.endProcessWhenDone = true;
     return RunApp(options);
 }
 

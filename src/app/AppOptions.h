@@ -27,6 +27,9 @@ struct AppOptions {
     std::string renderSounds;  // a folder for the scene file's sounds, one WAV each
     int width = 540;
     int height = 960;
+    // Set by the program's main only: a headless run that is done ends the process itself, with what
+    // outlives it closed properly and the rest left to the process's exit (see HeadlessRuns.h).
+    bool endProcessWhenDone = false;
 };
 
 }  // namespace bf

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -11,6 +12,7 @@
 #include "app/AudioDump.h"
 #include "bot/Autoplay.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/content/ContentStamp.h"
 #include "platform/content/SceneContent.h"
 #include "platform/core/Scene.h"
 #include "platform/log/Log.h"
@@ -45,6 +47,27 @@ int Fail(const Result<T>& result)
     return kExitBadInput;
 }
 
+// What the end of a run must still do when the process goes at once: nothing else holds data that
+// outlives it (the analytics log is appended and closed call by call, the dump and the recording are
+// closed before this).
+int EndRun(const AppOptions& options, int status)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__EMSCRIPTEN__)
+    (void)options;
+    return status;
+#else
+    if (!options.endProcessWhenDone) {
+        return status;
+    }
+    // Folds the settings' write-ahead log back into the file, as a normal close does.
+    Settings::Instance().Close();
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    std::_Exit(status);
+#endif
+}
+
 SessionOptions SessionFrom(const AppOptions& options)
 {
     SessionOptions s;
@@ -55,6 +78,7 @@ SessionOptions SessionFrom(const AppOptions& options)
     s.screenSize = {float(options.width), float(options.height)};
     // Without a dump nothing hears a headless run.
     s.audioHeard = !options.audioDump.empty();
+    s.contentStamp = ContentStamp::PathBesideProgram();
     return s;
 }
 
@@ -136,11 +160,11 @@ int RunHeadlessPlay(const AppOptions& options)
         }
     }
     if (!bot) {
-        return 0;
+        return EndRun(options, 0);
     }
     std::cout << "autoplay: " << bot->Won() << " won, " << bot->Lost() << " lost" << std::endl;
     const bool ranOutOfFrames = !bot->Done() && options.frames >= 0;
-    return bot->Succeeded() || ranOutOfFrames ? 0 : kExitGaveUp;
+    return EndRun(options, bot->Succeeded() || ranOutOfFrames ? 0 : kExitGaveUp);
 }
 
 int RunReplay(const AppOptions& options)
@@ -219,6 +243,7 @@ int RunReplay(const AppOptions& options)
     s.level = replay->level;
     s.screenSize = replay->screen;
     s.audioHeard = !options.audioDump.empty();
+    s.contentStamp = ContentStamp::PathBesideProgram();
     GameSession session;
     if (!StartSession(session, s)) {
         return kExitBadInput;
@@ -255,7 +280,7 @@ int RunReplay(const AppOptions& options)
     // As the recorded run ended.
     session.Send(AppEvent::AppPaused);
     std::cout << "replay: " << replay->frameCount << " frames played; data folder " << dataDir << std::endl;
-    return 0;
+    return EndRun(options, 0);
 }
 
 }  // namespace bf

@@ -13,4 +13,9 @@ int RunHeadlessPlay(const AppOptions& options);
 // that is not a sound recording of this content.
 int RunReplay(const AppOptions& options);
 
+// With options.endProcessWhenDone, a run that is done does not return: the stored settings are
+// closed and the output flushed, and the process ends without freeing the scene, the parsed file and
+// the caches piece by piece. Builds with AddressSanitizer (whose leak check runs at exit) and the
+// browser's return as ever.
+
 }  // namespace bf

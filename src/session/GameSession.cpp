@@ -67,7 +67,7 @@ Result<void> GameSession::Start(const SessionOptions& opts)
 
     const std::string path = options.contentPath.empty() ? DefaultScenePath() : options.contentPath;
     // The first build below is the check of the file's objects: no trial build in a scene of its own.
-    auto loaded = SceneContent::Load(path, true, SceneContent::Validation::FirstBuild);
+    auto loaded = SceneContent::Load(path, true, SceneContent::Validation::FirstBuild, options.contentStamp);
     if (!loaded) {
         return loaded.GetErrors();
     }
@@ -80,48 +80,85 @@ Result<void> GameSession::Start(const SessionOptions& opts)
 
     Random::Seed(options.seed);
 
-    scene = std::make_unique<Scene>();
-    scene->screenSize = options.screenSize;
-    InstallSceneSystems(*scene);
-    AudioSystem::Of(*scene)->LoadSounds(content->Sounds());
-    AudioSystem::Of(*scene)->SetHeard(options.audioHeard);
-    const auto level = options.level;
-    std::shared_ptr<SceneContent> shown = content;
-    auto faults = std::make_shared<Errors>();
     // Known from the first build, which builds every level: the later ones build only the level
     // their controller will show.
     auto plan = std::make_shared<std::optional<LevelBuildPlan>>();
-    scene->SetBuilder([shown, level, faults, plan](Scene& s, int buildIndex) {
-        if (buildIndex != 0) {
-            return false;  // the game has one scene
-        }
-        if (Result<void> built = shown->Instantiate(s, *plan ? (*plan)->LeftOut() : std::set<std::string>{});
-            !built) {
-            *faults = built.GetErrors();
-            return false;
-        }
-        Object* o = s.FindWithTag(GameManager::kTag);
-        if (auto* manager = o ? o->GetComponent<GameManager>() : nullptr) {
-            if (level) {
-                manager->isLoadLevel = false;
-                manager->levelToLoad = std::to_string(*level);
-            }
-            if (!*plan) {
-                *plan = LevelBuildPlan::Of(*manager, shown->Json());
-            }
-        }
-        return true;
-    });
-    // A file whose objects are faulty never opens the data folder, and its scene is dropped unwoken:
-    // no hook of any behaviour runs for it. The folder is opened before the behaviours wake, as they
-    // read the stored progress.
+    // The plan read from the file instead, until the first build's controller has confirmed it.
+    auto unconfirmed = std::make_shared<bool>(false);
     Result<void> opened;
-    const bool built = scene->Build(0, [&] {
+    bool folderOpen = false;
+    // A file the build step has checked in full has no faulty object left to find, so its data folder
+    // opens before the first build: the stored progress says which level that build needs.
+    if (content->IsWhollyChecked()) {
         opened = OpenDataFolder();
-        return bool(opened);
-    });
-    if (!built) {
+        if (!opened) {
+            return opened;
+        }
+        folderOpen = true;
+        if (auto authored = LevelBuildPlan::Authored(content->Outline(), options.level);
+            authored && !authored->LeftOut().empty()) {
+            *plan = std::move(authored);
+            *unconfirmed = true;
+        }
+    }
+    for (;;) {
+        scene = std::make_unique<Scene>();
+        scene->screenSize = options.screenSize;
+        InstallSceneSystems(*scene);
+        AudioSystem::Of(*scene)->LoadSounds(content->Sounds());
+        AudioSystem::Of(*scene)->SetHeard(options.audioHeard);
+        const auto level = options.level;
+        std::shared_ptr<SceneContent> shown = content;
+        auto faults = std::make_shared<Errors>();
+        auto disagreed = std::make_shared<bool>(false);
+        scene->SetBuilder([shown, level, faults, plan, unconfirmed, disagreed](Scene& s, int buildIndex) {
+            if (buildIndex != 0) {
+                return false;  // the game has one scene
+            }
+            if (Result<void> built = shown->Instantiate(s, *plan ? (*plan)->LeftOut() : std::set<std::string>{});
+                !built) {
+                *faults = built.GetErrors();
+                return false;
+            }
+            Object* o = s.FindWithTag(GameManager::kTag);
+            auto* manager = o ? o->GetComponent<GameManager>() : nullptr;
+            if (manager) {
+                if (level) {
+                    manager->isLoadLevel = false;
+                    manager->levelToLoad = std::to_string(*level);
+                }
+                if (!*plan) {
+                    *plan = LevelBuildPlan::Of(*manager, shown->Outline());
+                }
+            }
+            if (*unconfirmed) {
+                *unconfirmed = false;
+                if (!manager || !(*plan)->Agrees(*manager, shown->Outline())) {
+                    *disagreed = true;
+                    return false;
+                }
+            }
+            return true;
+        });
+        // A file whose objects are faulty never opens the data folder, and its scene is dropped unwoken:
+        // no hook of any behaviour runs for it. The folder is opened before the behaviours wake, as they
+        // read the stored progress.
+        const bool built = scene->Build(0, [&] {
+            if (!folderOpen) {
+                opened = OpenDataFolder();
+                folderOpen = bool(opened);
+            }
+            return bool(opened);
+        });
+        if (built) {
+            return {};
+        }
         scene.reset();
+        if (*disagreed) {
+            // The file's plan was not the build's: build it whole, as a file without a stamp.
+            plan->reset();
+            continue;
+        }
         if (!faults->empty()) {
             return *faults;
         }
@@ -130,7 +167,6 @@ Result<void> GameSession::Start(const SessionOptions& opts)
         }
         return Error{path, "", "the scene could not be built"};
     }
-    return {};
 }
 
 void GameSession::Step(float deltaSeconds)

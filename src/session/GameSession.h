@@ -23,6 +23,7 @@ struct SessionOptions {
     std::optional<int32_t> level;     // show this level index instead of the stored progress
     glm::vec2 screenSize{540.0f, 960.0f};
     bool audioHeard = true;           // false: no device and no dump, so no sound is rendered or mixed
+    std::string contentStamp;         // a build's stamp that may vouch for the content (ContentStamp); "" for none
 };
 
 // One run of the game without a window: content loaded and checked, settings and analytics opened in

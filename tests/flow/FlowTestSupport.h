@@ -32,6 +32,7 @@ struct With {
     With& Dt(float dt) { options.dt = dt; return *this; }
     With& Data(const std::string& dataDir) { options.dataDir = dataDir; return *this; }
     With& FreshProcess(bool fresh) { options.freshProcess = fresh; return *this; }
+    With& Stamp(const std::string& path) { options.contentStamp = path; return *this; }
     operator SceneTestContext::Options() const { return options; }
 };
 

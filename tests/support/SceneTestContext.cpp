@@ -53,6 +53,7 @@ void SceneTestContext::Start(const std::string& fixture)
     s.dataDir = dataDir;
     s.seed = options.seed;
     s.level = options.level;
+    s.contentStamp = options.contentStamp;
     if (const Result<void> started = session.Start(s); !started) {
         throw std::runtime_error("fixture did not load:\n" + started.ErrorText());
     }

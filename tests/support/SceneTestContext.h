@@ -26,6 +26,7 @@ public:
         float dt = 1.0f / 60.0f;
         std::string dataDir;  // "" for a fresh temporary folder, removed afterwards
         bool freshProcess = true;  // reset static game state, log and analytics records first
+        std::string contentStamp{};  // a build's stamp of the content (ContentStamp); "" for none
     };
 
     // `fixture`: a file name under tests/fixtures, an absolute path, or JSON text starting with '{'.

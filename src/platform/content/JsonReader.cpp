@@ -36,7 +36,7 @@ public:
     bool key(json::string_t& k)
     {
         if (k.size() > limits.maxStringBytes) {
-            return Fail(open.back().path, "a key longer than " + std::to_string(limits.maxStringBytes) + " bytes");
+            return Fail(PathOf(open.size()), "a key longer than " + std::to_string(limits.maxStringBytes) + " bytes");
         }
         open.back().key = std::move(k);
         return true;
@@ -52,23 +52,37 @@ public:
         if (e.id == 406) {
             return Fail(Here(), "a number beyond the range of a double" + where);
         }
-        return Fail(open.empty() ? "/" : open.back().path, "not valid JSON: a syntax error" + where);
+        return Fail(open.empty() ? "/" : PathOf(open.size()), "not valid JSON: a syntax error" + where);
     }
 
 private:
+    // The paths are made only for a fault: a file without one has tens of thousands of containers.
     struct Container {
         json* value;
-        std::string path;
         std::string key;  // objects: the key of the value being read
     };
 
+    // The path of open[depth - 1], the container `depth` levels down ("" for the root).
+    std::string PathOf(size_t depth) const
+    {
+        std::string path;
+        for (size_t i = 0; i + 1 < depth; ++i) {
+            // The next container down is the value open[i] is reading: the last element of an array.
+            const Container& c = open[i];
+            path = c.value->is_object() ? JoinPath(path, c.key) : JoinPath(path, c.value->size() - 1);
+        }
+        return path;
+    }
+
+    // The path of the value about to be read.
     std::string Here() const
     {
         if (open.empty()) {
             return "/";
         }
         const Container& c = open.back();
-        return c.value->is_object() ? JoinPath(c.path, c.key) : JoinPath(c.path, c.value->size());
+        const std::string path = PathOf(open.size());
+        return c.value->is_object() ? JoinPath(path, c.key) : JoinPath(path, c.value->size());
     }
 
     std::string Location(size_t position) const
@@ -119,10 +133,9 @@ private:
         if (open.size() >= limits.maxDepth) {
             return Fail(Here(), "nested deeper than " + std::to_string(limits.maxDepth) + " arrays and objects");
         }
-        const std::string path = Here();
         json* slot = Slot();
         *slot = std::move(container);
-        open.push_back({slot, open.empty() ? "" : path, ""});
+        open.push_back({slot, ""});
         return true;
     }
 

@@ -421,6 +421,10 @@ bool SceneBuilder::Run()
                 if (leavable.count(path)) {
                     continue;
                 }
+                if (readLevel && key == std::string("levels") && !readLevel(i)) {
+                    Error(path, "cannot be read again");
+                    continue;
+                }
                 BuildObject((*list)[i], path, nullptr, nullptr, false);
             }
         }

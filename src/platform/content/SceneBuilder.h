@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -71,6 +72,9 @@ public:
     std::vector<Component*> loaded;
     // The values of secret fields read so far: no error message may show them.
     std::vector<std::string> secrets;
+    // Where the levels are read as builds need them: makes the entry of /levels/i whole before it
+    // is built; false if it cannot be read.
+    std::function<bool(size_t)> readLevel;
 
 private:
     Object* BuildObject(const nlohmann::json& entry, const std::string& path, Object* parent, Object* root,

@@ -1,9 +1,13 @@
 #include "platform/content/SceneContent.h"
 
+#include <optional>
+
 #include "platform/content/ContentLimits.h"
+#include "platform/content/ContentStamp.h"
 #include "platform/content/FieldReader.h"
 #include "platform/content/JsonPath.h"
 #include "platform/content/JsonReader.h"
+#include "platform/content/LevelSlices.h"
 #include "platform/content/SceneBuilder.h"
 #include "platform/content/SoundReader.h"
 #include "platform/core/RegularFile.h"
@@ -41,13 +45,37 @@ void SceneContent::AddCheck(Check check) { CheckList().push_back(std::move(check
 
 const std::vector<SceneContent::Check>& SceneContent::Checks() { return CheckList(); }
 
-Result<std::shared_ptr<SceneContent>> SceneContent::Load(const std::string& file, bool checks, Validation validation)
+Result<std::shared_ptr<SceneContent>> SceneContent::Load(const std::string& file, bool checks, Validation validation,
+                                                         const std::string& stamp)
 {
     Result<std::string> text = RegularFile::ReadAll(file, ContentLimits::kMaxFileBytes);
     if (!text) {
         return std::move(text).GetErrors();
     }
-    return Parse(file, *text, checks, validation);
+    const bool vouched = checks && ContentStamp::Vouches(stamp, *text, ContentStamp::ProgramBuildId());
+    if (!vouched) {
+        return Parse(file, *text, checks, validation);
+    }
+    // The stamp stands for the trial build as well as for a first build's check. A file without a
+    // fault needs no level read before a build asks for it: the levels are most of the file.
+    Result<std::shared_ptr<SceneContent>> content = Error{file, "", "not parsed"};
+    const std::optional<LevelSlices> slices = LevelSlices::Find(*text);
+    if (slices) {
+        content = Parse(file, slices->Outline(*text), checks, Validation::FirstBuild);
+    }
+    if (content) {
+        for (const LevelSlices::Entry& e : slices->entries) {
+            (*content)->levelTexts.push_back(text->substr(e.begin, e.end - e.begin));
+            (*content)->levelRead.push_back(false);
+        }
+    } else {
+        content = Parse(file, *text, checks, Validation::FirstBuild);
+    }
+    if (content) {
+        (*content)->rulesPassed = Checks().size();
+        (*content)->whollyChecked = true;
+    }
+    return content;
 }
 
 Errors SceneContent::ReadMaterials()
@@ -136,6 +164,51 @@ Result<std::shared_ptr<SceneContent>> SceneContent::Parse(const std::string& dis
     return content;
 }
 
+const nlohmann::json& SceneContent::Json() const
+{
+    for (size_t i = 0; i < levelTexts.size(); ++i) {
+        (void)ReadLevel(i);
+    }
+    levelsKept = true;
+    return json;
+}
+
+bool SceneContent::ReadLevel(size_t index) const
+{
+    if (index >= levelTexts.size() || levelRead[index]) {
+        return true;
+    }
+    // Two levels deep in the file: the root object and the "levels" array.
+    Result<nlohmann::json> parsed =
+        JsonReader::Parse(levelTexts[index], {ContentLimits::kMaxJsonDepth - 2, ContentLimits::kMaxStringBytes});
+    if (!parsed) {
+        return false;
+    }
+    json["levels"][index] = std::move(*parsed);
+    levelRead[index] = true;
+    return true;
+}
+
+void SceneContent::LetGoOfLevels() const
+{
+    if (levelsKept) {
+        return;
+    }
+    nlohmann::json& levels = json["levels"];
+    for (size_t i = 0; i < levelRead.size(); ++i) {
+        if (!levelRead[i]) {
+            continue;
+        }
+        // The same entry the outline had: its name, if it has one.
+        nlohmann::json outline = nlohmann::json::object();
+        if (const auto name = levels[i].find("name"); name != levels[i].end()) {
+            outline["name"] = std::move(*name);
+        }
+        levels[i] = std::move(outline);
+        levelRead[i] = false;
+    }
+}
+
 Result<void> SceneContent::Instantiate(Scene& scene, std::set<std::string> leaveOut) const
 {
     Errors errors;
@@ -145,7 +218,9 @@ Result<void> SceneContent::Instantiate(Scene& scene, std::set<std::string> leave
     }
     const bool whole = leaveOut.empty();
     SceneBuilder builder(scene, json, fileName, materials, errors, rules, std::move(leaveOut));
+    builder.readLevel = [this](size_t index) { return ReadLevel(index); };
     builder.Run();
+    LetGoOfLevels();
     if (!errors.empty()) {
         return Capped(std::move(errors), fileName);
     }

@@ -35,8 +35,13 @@ public:
     // Reads, parses and test-builds the file; the errors name every fault found.
     // With `checks` false only the file's own consistency is checked, not the rules added by AddCheck
     // (for engine tests whose scenes are not games).
+    //
+    // A `stamp` (see ContentStamp) that vouches for the file's bytes stands for the whole check: the
+    // content is then wholly checked at once, and its first build may leave parts out. Only for
+    // `checks`, the check the build step runs.
     static Result<std::shared_ptr<SceneContent>> Load(const std::string& file, bool checks = true,
-                                                      Validation validation = Validation::TrialBuild);
+                                                      Validation validation = Validation::TrialBuild,
+                                                      const std::string& stamp = "");
     static Result<std::shared_ptr<SceneContent>> Parse(const std::string& displayName, const std::string& text,
                                                        bool checks = true,
                                                        Validation validation = Validation::TrialBuild);
@@ -51,7 +56,13 @@ public:
     // True once the whole file has been built without a fault, so that builds may leave parts out.
     bool IsWhollyChecked() const { return whollyChecked; }
 
-    const nlohmann::json& Json() const { return json; }
+    // The whole file.
+    const nlohmann::json& Json() const;
+    // The file as far as it has been read: a file the stamp vouches for is parsed without its levels,
+    // each read when a build needs it and let go again once built (the built scene keeps nothing of
+    // the parsed file), and meanwhile its entry stands here as an object with only its name. Enough
+    // for what reads the roots' names, not for what reads a level.
+    const nlohmann::json& Outline() const { return json; }
     const std::string& FileName() const { return fileName; }
     int LevelCount() const;
     // The "sounds" section: every effect and music loop, in the file's order of names.
@@ -59,9 +70,18 @@ public:
 
 private:
     Errors ReadMaterials();
+    // Parses the entry of /levels/index if it is not read; false if it cannot be.
+    bool ReadLevel(size_t index) const;
+    // Puts back the name-only entry of every level read for a build.
+    void LetGoOfLevels() const;
 
     std::string fileName;
-    nlohmann::json json;
+    mutable nlohmann::json json;
+    // A vouched file's level entries: each one's text, and whether it is parsed into `json` now.
+    // Empty for a file parsed whole.
+    std::vector<std::string> levelTexts;
+    mutable std::vector<bool> levelRead;
+    mutable bool levelsKept = false;  // once Json() has read them all, they stay
     bool checks = true;
     // How many of the rules (AddCheck) a build of this file has passed: the file does not change, so
     // a later build of it (the game builds its scene again for every level) need not run them again.

@@ -1,0 +1,107 @@
+// The build's step that checks the game's scene file with the program itself and, when the file
+// passes, leaves a stamp beside the program so that its starts may skip that check for those very
+// bytes: bf_stamp_content PROGRAM SCENE STAMP. A file that fails leaves no stamp (every start then
+// checks it and reports its faults); that is no failure of the build.
+#include <elf.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "platform/content/ContentLimits.h"
+#include "platform/content/ContentStamp.h"
+#include "platform/core/RegularFile.h"
+
+extern char** environ;
+
+namespace {
+
+// The GNU build id in an ELF program file's note segments; "" if it has none.
+std::string BuildIdOfProgram(const std::string& path)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return "";
+    }
+    std::string id;
+    Elf64_Ehdr header;
+    if (pread(fd, &header, sizeof header, 0) == ssize_t(sizeof header) &&
+        std::string_view(reinterpret_cast<const char*>(header.e_ident), SELFMAG) == ELFMAG &&
+        header.e_ident[EI_CLASS] == ELFCLASS64 && header.e_phentsize == sizeof(Elf64_Phdr)) {
+        for (Elf64_Half i = 0; i < header.e_phnum && id.empty(); ++i) {
+            Elf64_Phdr p;
+            if (pread(fd, &p, sizeof p, off_t(header.e_phoff + i * sizeof p)) != ssize_t(sizeof p)) {
+                break;
+            }
+            if (p.p_type != PT_NOTE || p.p_filesz > (1u << 20)) {
+                continue;
+            }
+            std::vector<uint8_t> notes(p.p_filesz);
+            if (pread(fd, notes.data(), notes.size(), off_t(p.p_offset)) == ssize_t(notes.size())) {
+                id = bf::ContentStamp::BuildIdInNotes(notes.data(), notes.size());
+            }
+        }
+    }
+    close(fd);
+    return id;
+}
+
+// The program's own check of the file, as `--validate-content` runs it; no shell in between.
+bool ProgramPasses(const std::string& program, const std::string& scene)
+{
+    std::string flag = "--validate-content";
+    std::vector<char*> argv{const_cast<char*>(program.c_str()), flag.data(), const_cast<char*>(scene.c_str()),
+                            nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
+        return false;
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 4) {
+        std::cerr << "usage: bf_stamp_content PROGRAM SCENE STAMP\n";
+        return 2;
+    }
+    const std::string program = argv[1], scene = argv[2], stamp = argv[3];
+    // An old stamp must not outlive a check that now fails.
+    std::remove(stamp.c_str());
+    const std::string buildId = BuildIdOfProgram(program);
+    if (buildId.empty()) {
+        std::cerr << "bf_stamp_content: " << program << " has no build id; no stamp, every start checks " << scene
+                  << "\n";
+        return 0;
+    }
+    if (!ProgramPasses(program, scene)) {
+        std::cerr << "bf_stamp_content: " << scene << " did not pass the check; no stamp, every start checks it\n";
+        return 0;
+    }
+    const bf::Result<std::string> bytes = bf::RegularFile::ReadAll(scene, bf::ContentLimits::kMaxFileBytes);
+    if (!bytes) {
+        std::cerr << "bf_stamp_content: " << bytes.ErrorText();
+        return 1;
+    }
+    // Written aside and renamed, so that a start never reads half a stamp.
+    const std::string aside = stamp + ".new";
+    FILE* out = std::fopen(aside.c_str(), "wb");
+    const std::string text = bf::ContentStamp::Text(*bytes, buildId);
+    const bool written = out && std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    if (!out || std::fclose(out) != 0 || !written || std::rename(aside.c_str(), stamp.c_str()) != 0) {
+        std::remove(aside.c_str());
+        std::cerr << "bf_stamp_content: cannot write " << stamp << "\n";
+        return 1;
+    }
+    return 0;
+}
