@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <ctime>
 #include <iostream>
 #include <memory>
@@ -12,6 +13,9 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <functional>
+#include <thread>
 
 #include <unistd.h>
 
@@ -138,6 +142,49 @@ nlohmann::json DescribePlay(const Scene& scene, const GameManager* manager, bool
     return state;
 }
 
+// A step of the start that runs on a thread of its own while the caller goes on, until Join(). The
+// browser's page has no threads: there it runs at Join(), in the order the start had without one. On
+// the desktop every way out joins it, so that no thread outlives a start that failed.
+class StartStep {
+public:
+    explicit StartStep(std::function<void()> work)
+#ifdef __EMSCRIPTEN__
+        : work(std::move(work))
+#else
+        : thread(std::move(work))
+#endif
+    {
+    }
+    StartStep(const StartStep&) = delete;
+    StartStep& operator=(const StartStep&) = delete;
+    ~StartStep()
+    {
+#ifndef __EMSCRIPTEN__
+        Join();
+#endif
+    }
+
+    void Join()
+    {
+#ifdef __EMSCRIPTEN__
+        if (work) {
+            std::exchange(work, nullptr)();
+        }
+#else
+        if (thread.joinable()) {
+            thread.join();
+        }
+#endif
+    }
+
+private:
+#ifdef __EMSCRIPTEN__
+    std::function<void()> work;
+#else
+    std::thread thread;
+#endif
+};
+
 // The game in its window, one frame per Frame(): everything the frames share lives here, since in
 // the browser they run long after RunWindowed has returned.
 class WindowedGame : public FrameLoop {
@@ -151,6 +198,33 @@ public:
         config.size = {options.width, options.height};
         config.vsync = options.vsync;
         config.hidden = !options.screenshot.empty() && options.frames >= 0;
+
+        // The session is built, and its music rendered, on a thread of its own while this one opens
+        // the window and the renderer: the two share nothing until the join below, and the session is
+        // this thread's alone after it. Its screen is the size asked for, which is the framebuffer's
+        // wherever the window is not scaled; elsewhere the real size reaches the scene before the
+        // first frame, as a resize would.
+        SessionOptions s;
+        s.contentPath = options.content;
+        s.dataDir = options.dataDir;
+        s.seed = options.seed.value_or(uint64_t(Clock::now().time_since_epoch().count()));
+        s.level = options.level;
+        s.screenSize = glm::vec2(config.size);
+        Result<void> sessionStarted;
+        std::exception_ptr sessionThrew;
+        StartStep builder([&] {
+            try {
+                sessionStarted = session.Start(s);
+                TraceStart("session built");
+                if (sessionStarted) {
+                    AudioSystem::Of(session.GetScene())->RenderMusic();
+                    TraceStart("music rendered");
+                }
+            } catch (...) {
+                sessionThrew = std::current_exception();
+            }
+        });
+
         TraceStart("window asked for");
         if (const Result<void> opened = window.Open(config); !opened) {
             std::cerr << "bridgefront: cannot open a window: " << opened.ErrorText();
@@ -163,18 +237,17 @@ public:
         }
         TraceStart("renderer (font atlas, shaders)");
 
-        SessionOptions s;
-        s.contentPath = options.content;
-        s.dataDir = options.dataDir;
-        s.seed = options.seed.value_or(uint64_t(Clock::now().time_since_epoch().count()));
-        s.level = options.level;
-        s.screenSize = glm::vec2(window.FramebufferSize());
-        if (const Result<void> started = session.Start(s); !started) {
-            std::cerr << started.ErrorText();
+        builder.Join();
+        if (sessionThrew) {
+            std::rethrow_exception(sessionThrew);
+        }
+        if (!sessionStarted) {
+            std::cerr << sessionStarted.ErrorText();
             return 2;
         }
         scene = &session.GetScene();
-        TraceStart("session (scene built)");
+        scene->screenSize = glm::vec2(window.FramebufferSize());
+        TraceStart("session joined");
         if (const Result<void> recording =
                 options.record.empty() ? Result<void>() : recorder.Open(options.record, session, float(options.dt));
             !recording) {
