@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -18,6 +19,7 @@
 #include <future>
 #include <thread>
 
+#include <locale.h>
 #include <unistd.h>
 
 #include "app/AudioDevice.h"
@@ -152,7 +154,20 @@ public:
 #ifdef __EMSCRIPTEN__
         : work(std::move(work))
 #else
-        : thread(std::move(work))
+        : thread([work = std::move(work)] {
+              // SDL's video start sets the process's locale to the person's for a moment, to open the
+              // input method: this thread keeps the C locale the program has everywhere else, so that
+              // no number is read or written with a decimal comma meanwhile.
+              const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(0));
+              if (c) {
+                  uselocale(c);
+              }
+              work();
+              if (c) {
+                  uselocale(LC_GLOBAL_LOCALE);
+                  freelocale(c);
+              }
+          })
 #endif
     {
     }
