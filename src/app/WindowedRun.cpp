@@ -220,6 +220,7 @@ public:
         config.size = {options.width, options.height};
         config.vsync = options.vsync;
         config.hidden = !options.screenshot.empty() && options.frames >= 0;
+        Window::PrepareProcess();  // before any thread of ours
         if (options.autoplay) {
             AutoplayOptions a;
             a.levelsToWin = options.levels;
