@@ -1,7 +1,6 @@
 #include "app/Window.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include <SDL.h>
 
@@ -22,30 +21,15 @@ void Window::PrepareProcess()
 
 Result<void> Window::Open(const WindowConfig& config)
 {
+    auto fail = [&](const std::string& what) -> Result<void> {
+        Error error{"", "", what + ": " + SDL_GetError()};
+        Close();
+        return error;
+    };
     Close();
     // One touch is one pointer: no mouse events made up from touches, no touches made up from the mouse.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-#ifdef __EMSCRIPTEN__
-    return OpenWithHints(config);
-#else
-    // On X11 the context comes through EGL first: it opens sooner than GLX's, whose loading makes and
-    // drops a context of its own. GLX is the way back where EGL cannot open one (SDL chooses between
-    // them when video starts, so the second try starts it again); SDL_VIDEO_X11_FORCE_EGL in the
-    // environment, when set, has the last word.
-    const bool chosenOutside = std::getenv("SDL_VIDEO_X11_FORCE_EGL") != nullptr;
-    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
-    Result<void> opened = OpenWithHints(config);
-    if (!opened && !chosenOutside) {
-        SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");
-        opened = OpenWithHints(config);
-    }
-    return opened;
-#endif
-}
-
-Result<void> Window::OpenWithHints(const WindowConfig& config)
-{
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         return Error{"", "", std::string("SDL video: ") + SDL_GetError()};
     }
@@ -71,11 +55,7 @@ Result<void> Window::OpenWithHints(const WindowConfig& config)
         }
     }
     if (!window) {
-        Error error{"", "", std::string("cannot open a window with an ") + kGlContextName + " context: " +
-                                SDL_GetError()};
-        // Video is stopped again, so that another try chooses its way anew.
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return error;
+        return fail(std::string("cannot open a window with an ") + kGlContextName + " context");
     }
     SDL_GL_MakeCurrent(window, context);
     fullscreen = config.fullscreen;

@@ -51,7 +51,6 @@ public:
     void SetTitle(const std::string& title);
 
 private:
-    Result<void> OpenWithHints(const WindowConfig& config);
     glm::vec2 MouseToPixels(int x, int y) const;
     glm::vec2 TouchToPixels(float x, float y) const;
     int AcquireFinger(long long fingerId);

@@ -1,13 +1,7 @@
 #include "app/Window.h"
 
-#include <cstdlib>
-#include <optional>
-#include <string>
-
 #include <SDL.h>
 #include <gtest/gtest.h>
-
-#include "app/render/GlContext.h"
 
 namespace bf {
 namespace {
@@ -182,71 +176,6 @@ TEST_F(WindowTest, OpensAgainAfterClosing)
     EXPECT_GT(window.FramebufferSize().x, 0);
     window.SetVsync(false);
     EXPECT_FALSE(window.IsVsync());
-}
-
-// An environment variable set for one scope, and put back as it was.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name(name)
-    {
-        if (const char* was = std::getenv(name)) {
-            old = was;
-        }
-        if (value) {
-            setenv(name, value, 1);
-        } else {
-            unsetenv(name);
-        }
-    }
-    ~ScopedEnv()
-    {
-        if (old) {
-            setenv(name, old->c_str(), 1);
-        } else {
-            unsetenv(name);
-        }
-    }
-
-private:
-    const char* name;
-    std::optional<std::string> old;
-};
-
-// The context comes through EGL first and through GLX where EGL cannot give one, unless the
-// environment chose EGL itself. A missing EGL library stands for a system without EGL.
-TEST_F(WindowTest, WithoutEglTheContextComesThroughGlxUnlessEglWasChosen)
-{
-    if (std::string(SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "") != "x11") {
-        GTEST_SKIP() << "EGL and GLX are X11's two ways to a context";
-    }
-    window.Close();
-    const ScopedEnv noEgl("SDL_VIDEO_EGL_DRIVER", "/nonexistent/libEGL.so.1");
-    const struct {
-        const char* forceEgl;
-        bool opens;
-    } cases[] = {{nullptr, true}, {"0", true}, {"1", false}};
-    for (const auto& c : cases) {
-        const ScopedEnv force("SDL_VIDEO_X11_FORCE_EGL", c.forceEgl);
-        WindowConfig config;
-        config.hidden = true;
-        const Result<void> opened = window.Open(config);
-        EXPECT_EQ(bool(opened), c.opens) << (c.forceEgl ? c.forceEgl : "unset") << ": " << opened.ErrorText();
-        if (opened) {
-            EXPECT_TRUE(CheckGlContext()) << "the context is current and offers OpenGL 3.3";
-            EXPECT_GT(window.FramebufferSize().x, 0);
-        } else {
-            EXPECT_NE(opened.ErrorText().find("EGL"), std::string::npos) << opened.ErrorText();
-            EXPECT_FALSE(window.IsOpen());
-        }
-        window.Close();
-    }
-    // And with EGL back, the first way opens again: nothing of the failed tries is left behind.
-    const ScopedEnv eglBack("SDL_VIDEO_EGL_DRIVER", nullptr);
-    const ScopedEnv force("SDL_VIDEO_X11_FORCE_EGL", "1");
-    WindowConfig config;
-    config.hidden = true;
-    const Result<void> opened = window.Open(config);
-    EXPECT_TRUE(opened) << opened.ErrorText();
 }
 
 }  // namespace
