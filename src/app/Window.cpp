@@ -1,6 +1,7 @@
 #include "app/Window.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include <SDL.h>
 
