@@ -1,12 +1,24 @@
 #include "app/Window.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include <SDL.h>
 
 #include "app/render/GlContext.h"
 
 namespace bf {
+
+void Window::PrepareProcess()
+{
+#ifndef __EMSCRIPTEN__
+    // The game takes no text, yet the input method X opens for SDL parses the locale's compose table
+    // at every start: half a megabyte for a UTF-8 locale. X's own table for the C locale is empty;
+    // where that file is missing X reads the locale's as before, and a table the environment names
+    // is kept.
+    setenv("XCOMPOSEFILE", "/usr/share/X11/locale/C/Compose", 0);
+#endif
+}
 
 Result<void> Window::Open(const WindowConfig& config)
 {

@@ -30,6 +30,10 @@ public:
     Window& operator=(const Window&) = delete;
     ~Window() { Close(); }
 
+    // What the window system reads from the environment, set where the environment leaves it open.
+    // It changes the environment: call it before the process has threads that may read it.
+    static void PrepareProcess();
+
     Result<void> Open(const WindowConfig& config);
     void Close();
     bool IsOpen() const { return window != nullptr; }

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <ctime>
 #include <iostream>
 #include <memory>
@@ -12,7 +14,12 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <functional>
+#include <future>
+#include <thread>
 
+#include <locale.h>
 #include <unistd.h>
 
 #include "app/AudioDevice.h"
@@ -138,6 +145,68 @@ nlohmann::json DescribePlay(const Scene& scene, const GameManager* manager, bool
     return state;
 }
 
+// A step of the start that runs on a thread of its own while the caller goes on, until Join(). The
+// browser's page has no threads: there it runs at Join(), in the order the start had without one. On
+// the desktop every way out joins it, so that no thread outlives a start that failed.
+class StartStep {
+public:
+    explicit StartStep(std::function<void()> work)
+#ifdef __EMSCRIPTEN__
+        : work(std::move(work))
+#else
+        : thread([work = std::move(work)] {
+              // SDL's video start sets the process's locale to the person's for a moment, to open the
+              // input method: this thread keeps the C locale the program has everywhere else, so that
+              // no number is read or written with a decimal comma meanwhile.
+              const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(0));
+              if (c) {
+                  uselocale(c);
+              }
+              work();
+              if (c) {
+                  uselocale(LC_GLOBAL_LOCALE);
+                  freelocale(c);
+              }
+          })
+#endif
+    {
+    }
+    StartStep(const StartStep&) = delete;
+    StartStep& operator=(const StartStep&) = delete;
+    ~StartStep()
+    {
+#ifndef __EMSCRIPTEN__
+        Join();
+#endif
+    }
+
+    void Join()
+    {
+#ifdef __EMSCRIPTEN__
+        if (work) {
+            std::exchange(work, nullptr)();
+        }
+#else
+        if (thread.joinable()) {
+            thread.join();
+        }
+#endif
+    }
+
+private:
+#ifdef __EMSCRIPTEN__
+    std::function<void()> work;
+#else
+    std::thread thread;
+#endif
+};
+
+#ifdef __EMSCRIPTEN__
+constexpr bool kFirstStepAside = false;
+#else
+constexpr bool kFirstStepAside = true;
+#endif
+
 // The game in its window, one frame per Frame(): everything the frames share lives here, since in
 // the browser they run long after RunWindowed has returned.
 class WindowedGame : public FrameLoop {
@@ -151,44 +220,7 @@ public:
         config.size = {options.width, options.height};
         config.vsync = options.vsync;
         config.hidden = !options.screenshot.empty() && options.frames >= 0;
-        TraceStart("window asked for");
-        if (const Result<void> opened = window.Open(config); !opened) {
-            std::cerr << "bridgefront: cannot open a window: " << opened.ErrorText();
-            return 1;
-        }
-        TraceStart("window and GL context");
-        if (const Result<void> started = renderer.Init(); !started) {
-            std::cerr << "bridgefront: cannot start the renderer: " << started.ErrorText();
-            return 1;
-        }
-        TraceStart("renderer (font atlas, shaders)");
-
-        SessionOptions s;
-        s.contentPath = options.content;
-        s.dataDir = options.dataDir;
-        s.seed = options.seed.value_or(uint64_t(Clock::now().time_since_epoch().count()));
-        s.level = options.level;
-        s.screenSize = glm::vec2(window.FramebufferSize());
-        if (const Result<void> started = session.Start(s); !started) {
-            std::cerr << started.ErrorText();
-            return 2;
-        }
-        scene = &session.GetScene();
-        TraceStart("session (scene built)");
-        if (const Result<void> recording =
-                options.record.empty() ? Result<void>() : recorder.Open(options.record, session, float(options.dt));
-            !recording) {
-            std::cerr << "bridgefront: " << recording.ErrorText();
-            return 2;
-        }
-        audio = AudioSystem::Of(*scene);
-        device.Open();  // or silent, saying so once, and trying again now and then
-        TraceStart("audio device");
-        if (const Result<void> dumping = options.audioDump.empty() ? Result<void>() : dump.Open(options.audioDump, *audio);
-            !dumping) {
-            std::cerr << "bridgefront: " << dumping.ErrorText();
-            return 2;
-        }
+        Window::PrepareProcess();  // before any thread of ours
         if (options.autoplay) {
             AutoplayOptions a;
             a.levelsToWin = options.levels;
@@ -196,6 +228,102 @@ public:
             bot.emplace(a);
             bot->onAttempt = [](const AttemptRecord& r) { std::cout << r.Describe() << std::endl; };
         }
+
+        // The session is built, its music rendered, its recording and dump opened and its first
+        // frame's step played on a thread of its own while this one opens the window and the
+        // renderer: the two share nothing but the screen's size, handed over once, until the join
+        // below, and everything the thread touched is this thread's alone after it. The session
+        // starts with the size asked for, which is the framebuffer's wherever the window is not
+        // scaled; elsewhere the real size reaches the scene before the first step, as a resize would.
+        SessionOptions s;
+        s.contentPath = options.content;
+        s.dataDir = options.dataDir;
+        s.seed = options.seed.value_or(uint64_t(Clock::now().time_since_epoch().count()));
+        s.level = options.level;
+        s.screenSize = glm::vec2(config.size);
+        Result<void> sessionStarted;
+        Result<void> outputsOpened;
+        std::exception_ptr sessionThrew;
+        std::promise<std::optional<glm::vec2>> screenGiven;
+        std::future<std::optional<glm::vec2>> screen = screenGiven.get_future();
+        StartStep builder([&] {
+            try {
+                sessionStarted = session.Start(s);
+                TraceStart("session built");
+                if (!sessionStarted) {
+                    return;
+                }
+                scene = &session.GetScene();
+                audio = AudioSystem::Of(*scene);
+                audio->RenderMusic();
+                TraceStart("music rendered");
+                // The browser's page has no thread to spare: its first step stays in its first frame.
+                if (!kFirstStepAside) {
+                    outputsOpened = OpenOutputs();
+                    return;
+                }
+                const std::optional<glm::vec2> size = screen.get();
+                if (!size) {
+                    return;  // the window did not open: no recording or dump is begun
+                }
+                outputsOpened = OpenOutputs();
+                if (!outputsOpened) {
+                    return;
+                }
+                scene->screenSize = *size;
+                // A set number of frames steps by the fixed time; a player's first frame is a tick.
+                PlayStep(options.frames >= 0 ? float(options.dt) : 1e-4f);
+                firstStepPlayed = true;
+                TraceStart("first step played");
+            } catch (...) {
+                sessionThrew = std::current_exception();
+            }
+        });
+        // Every way out before the size is known lets the thread go; it is joined after this.
+        struct ScreenHandOver {
+            std::promise<std::optional<glm::vec2>>& promise;
+            bool given = false;
+            void Give(std::optional<glm::vec2> size)
+            {
+                if (!given) {
+                    given = true;
+                    promise.set_value(size);
+                }
+            }
+            ~ScreenHandOver() { Give(std::nullopt); }
+        } handOver{screenGiven};
+
+        TraceStart("window asked for");
+        if (const Result<void> opened = window.Open(config); !opened) {
+            std::cerr << "bridgefront: cannot open a window: " << opened.ErrorText();
+            return 1;
+        }
+        handOver.Give(glm::vec2(window.FramebufferSize()));
+        TraceStart("window and GL context");
+        if (const Result<void> started = renderer.Init(); !started) {
+            std::cerr << "bridgefront: cannot start the renderer: " << started.ErrorText();
+            return 1;
+        }
+        TraceStart("renderer (font atlas, shaders)");
+
+        builder.Join();
+        if (sessionThrew) {
+            std::rethrow_exception(sessionThrew);
+        }
+        if (!sessionStarted) {
+            std::cerr << sessionStarted.ErrorText();
+            return 2;
+        }
+        if (!outputsOpened) {
+            std::cerr << "bridgefront: " << outputsOpened.ErrorText();
+            return 2;
+        }
+        if (!firstStepPlayed) {
+            scene->screenSize = glm::vec2(window.FramebufferSize());
+        }
+        TraceStart("session joined");
+        device.Open();  // or silent, saying so once, and trying again now and then
+        TraceStart("audio device");
         last = Clock::now();
         return 0;
     }
@@ -252,18 +380,12 @@ public:
         last = now;
         // Screenshots of a set number of frames use the fixed frame time, so they show the same moment.
         const float dt = options.frames >= 0 ? float(options.dt) : std::max(wall, 1e-4f);
-        if (bot) {
-            bot->BeforeFrame(*scene);
+        if (firstStepPlayed) {
+            firstStepPlayed = false;  // by the start, beside the renderer's
+        } else {
+            PlayStep(dt);
         }
-        const glm::vec2 screen = scene->screenSize;
-        session.Step(dt);
-        recorder.RecordFrame(dt, screen, scene->input.FrameEvents(), session.FrameAppEvents());
         device.Queue(audio->FrameBlock());
-        dump.WriteFrame();
-        if (bot) {
-            bot->AfterFrame(*scene);
-            running = running && !bot->Done();
-        }
 
         const glm::ivec2 size = window.FramebufferSize();
         scene->screenSize = glm::vec2(size);
@@ -332,6 +454,39 @@ public:
     nlohmann::json Describe() const override { return DescribePlay(*scene, session.Manager(), appPaused); }
 
 private:
+    // The recording and the audio dump, when asked for; the error says which could not be opened.
+    Result<void> OpenOutputs()
+    {
+        if (!options.record.empty()) {
+            if (Result<void> recording = recorder.Open(options.record, session, float(options.dt)); !recording) {
+                return recording;
+            }
+        }
+        if (!options.audioDump.empty()) {
+            if (Result<void> dumping = dump.Open(options.audioDump, *audio); !dumping) {
+                return dumping;
+            }
+        }
+        return {};
+    }
+
+    // The game's part of a frame: the bot, the session, the recording and the dump. The mixed block
+    // stays in the audio system until the frame queues it for the device.
+    void PlayStep(float dt)
+    {
+        if (bot) {
+            bot->BeforeFrame(*scene);
+        }
+        const glm::vec2 screen = scene->screenSize;
+        session.Step(dt);
+        recorder.RecordFrame(dt, screen, scene->input.FrameEvents(), session.FrameAppEvents());
+        dump.WriteFrame();
+        if (bot) {
+            bot->AfterFrame(*scene);
+            running = running && !bot->Done();
+        }
+    }
+
     void SetAppPaused(bool on)
     {
         if (appPaused != on) {
@@ -350,6 +505,7 @@ private:
     ReplayRecorder recorder;
     AudioSystem* audio = nullptr;
     bool presented = false;       // the first picture is up
+    bool firstStepPlayed = false; // the start played the first frame's step, on the session's thread
     bool soundsRendered = false;
     AudioDevice device;
     AudioDump dump;

@@ -43,6 +43,18 @@ void AudioSystem::RenderAll()
     }
 }
 
+void AudioSystem::RenderMusic()
+{
+    if (!heard) {
+        return;
+    }
+    for (const auto& [name, sound] : sounds) {
+        if (sound.isMusic) {
+            BufferOf(sound);
+        }
+    }
+}
+
 const std::shared_ptr<const SoundBuffer>& AudioSystem::BufferOf(const Loaded& sound) const
 {
     if (!sound.buffer) {

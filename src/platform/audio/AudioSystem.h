@@ -44,6 +44,9 @@ public:
     // Renders now whatever has not been wanted yet: for a player's device, so that no sound's first
     // play costs its frame the rendering.
     void RenderAll();
+    // Renders the loops now, the longest renderings: a start that has a thread to spare renders them
+    // there, so that the first frame's music costs that frame nothing.
+    void RenderMusic();
     bool HasSound(std::string_view name) const;
     std::shared_ptr<const SoundBuffer> FindSound(std::string_view name) const;
     double LoadSeconds() const { return loadSeconds; }  // how long rendering took, so far
