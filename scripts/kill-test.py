@@ -4,8 +4,9 @@
     scripts/kill-test.py [KILLS] [--binary build/bridgefront] [--seed N]
 
 Each round starts the game on one data folder (`--headless --autoplay`, going on from the stored
-progress), kills it with SIGKILL after a random time, and checks the folder as the next start would
-find it: settings.db passes `PRAGMA integrity_check`, the stored level and army level never go
+progress), kills it with SIGKILL after a random time (every fifth round instead lets a short start
+end by itself, whose close may leave the write-ahead log behind), and checks the folder as the next
+start would find it: settings.db passes `PRAGMA integrity_check`, the stored level and army level never go
 backwards, and every line of analytics.jsonl but a last one cut short by the kill is a whole record
 (the next start mends such a line; that is checked too). Not part of the test suite: it takes a few
 minutes. Prints one line per round and a summary; exit status 1 on any fault.
@@ -14,6 +15,7 @@ import argparse
 import json
 import os
 import random
+import shutil
 import signal
 import sqlite3
 import subprocess
@@ -28,14 +30,21 @@ def stored(folder):
     path = os.path.join(folder, "settings.db")
     if not os.path.exists(path):
         return "ok", {}
-    # Read-write, as the next start opens it: a kill in the middle of a save leaves a hot journal that
-    # only a writer rolls back.
-    db = sqlite3.connect(path)
-    try:
-        check = db.execute("PRAGMA integrity_check").fetchone()[0]
-        values = dict(db.execute("SELECT key, value FROM settings").fetchall())
-    finally:
-        db.close()
+    # A copy is checked, so that the next round meets the files exactly as the game left them: closing
+    # a connection here would fold the write-ahead log into the file, which the game leaves to the next
+    # start. Read-write, as the next start opens it: a kill in the middle of a save leaves a hot
+    # journal or log that only a writer recovers.
+    with tempfile.TemporaryDirectory(prefix="bridgefront-check-") as scratch:
+        copy = os.path.join(scratch, "settings.db")
+        for suffix in ("", "-wal", "-journal"):
+            if os.path.exists(path + suffix):
+                shutil.copyfile(path + suffix, copy + suffix)
+        db = sqlite3.connect(copy)
+        try:
+            check = db.execute("PRAGMA integrity_check").fetchone()[0]
+            values = dict(db.execute("SELECT key, value FROM settings").fetchall())
+        finally:
+            db.close()
     return check, values
 
 
@@ -70,13 +79,20 @@ def main():
     progress = {"level": 0, "ArmyLevel": 0}
     faults = []
     for round_ in range(1, args.kills + 1):
-        delay = rng.uniform(0.02, args.max_seconds)
-        game = subprocess.Popen(
-            [args.binary, "--headless", "--autoplay", "--levels", "1000", "--seed", str(round_), "--data-dir", folder],
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        time.sleep(delay)
-        game.send_signal(signal.SIGKILL)
-        game.wait()
+        if round_ % 5 == 0:
+            # Now and then a start that ends by itself: its close may leave the log for the next
+            # round's start to replay and go on from.
+            subprocess.run([args.binary, "--headless", "--frames", "30", "--data-dir", folder],
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
+            delay = None
+        else:
+            delay = rng.uniform(0.02, args.max_seconds)
+            game = subprocess.Popen(
+                [args.binary, "--headless", "--autoplay", "--levels", "1000", "--seed", str(round_), "--data-dir",
+                 folder], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            time.sleep(delay)
+            game.send_signal(signal.SIGKILL)
+            game.wait()
         check, values = stored(folder)
         problems = []
         if check != "ok":
@@ -86,7 +102,8 @@ def main():
                 problems.append(f"{key} went back from {progress[key]} to {values.get(key, 0)}")
             progress[key] = max(progress[key], values.get(key, 0))
         problems += analytics_faults(folder, allow_torn_end=True)
-        print(f"round {round_:3}: killed after {delay:4.2f} s; level {values.get('level', '-')}, "
+        how = "ended by itself" if delay is None else f"killed after {delay:4.2f} s"
+        print(f"round {round_:3}: {how}; level {values.get('level', '-')}, "
               f"army {values.get('ArmyLevel', '-')}, coins {values.get('CoinInHand', '-')}"
               + ("" if not problems else "; " + "; ".join(problems)), flush=True)
         faults += [f"round {round_}: {p}" for p in problems]

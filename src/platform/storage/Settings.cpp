@@ -15,6 +15,9 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kInMemory = ":memory:";
+// The largest write-ahead log a close leaves for the next open to replay: 256 pages, a few dozen
+// saves. Replaying it at the next start costs less than the fold at this close would.
+constexpr uintmax_t kLogKeptBytes = 32 + 256 * (24 + 4096);
 constexpr const char* kUpsert =
     "INSERT INTO settings(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value";
 
@@ -96,6 +99,15 @@ void Settings::Close()
     readStatement = nullptr;
     readStatementDb = nullptr;
     if (db) {
+        // A small log stays for the next open instead of being copied into the file: in this mode
+        // what it holds is as committed as the file (SQLite replays it on the next open), and the copy
+        // costs two syncs and the log's re-creation, with its own syncs, at the next start's first
+        // commit. A large one is folded in, so that the next open has little to replay.
+        std::error_code ec;
+        const auto logSize = fs::file_size(path + "-wal", ec);
+        if (!ec && logSize <= kLogKeptBytes) {
+            sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        }
         // The v2 form frees the connection even while a statement of the caller's is still open: it
         // goes when that statement is finalized, instead of staying open for ever.
         sqlite3_close_v2(db);
@@ -136,13 +148,39 @@ Settings::Opened Settings::OpenFile(const std::string& file)
     // The schema is looked at before anything reads the table: a view of that name could be a query
     // that never ends.
     std::string value;
+    // No pages, as SQLite sees the file under its lock: one this open has just created (or an empty
+    // one, which holds nothing to lose either).
+    code = Single(db, "PRAGMA page_count", value);
+    if (code != SQLITE_ROW) {
+        return fail(code, sqlite3_errmsg(db));
+    }
+    const bool fresh = value == "0";
+    const bool throughMemory = fresh && sqlite3_stricmp(journalMode.c_str(), "WAL") == 0;
+    if (throughMemory) {
+        // Switching to the log writes the file's first page. From the default mode SQLite does that
+        // through a rollback journal (created, synced three times with its folder, deleted); from
+        // MEMORY it writes the page straight, with one sync of the file. A journal guards pages that
+        // held something, and an empty file holds nothing: a kill leaves it empty or whole, and the
+        // sync puts the page on the disk before any commit can lean on it.
+        code = Single(db, "PRAGMA journal_mode=MEMORY", value);
+        if (code != SQLITE_ROW) {
+            return fail(code, sqlite3_errmsg(db));
+        }
+    }
     // The mode is a name the program chose (kJournalMode or the target's), never outside input.
     code = Single(db, "PRAGMA journal_mode=" + journalMode, value);
     if (code != SQLITE_ROW) {
         return fail(code, sqlite3_errmsg(db));
     }
     // The pragma answers with the mode in effect: a file system that cannot keep the log leaves the
-    // old one, and with it SQLite's full syncs.
+    // old one, and with it SQLite's full syncs. Not MEMORY, though, whose journal a kill takes along
+    // with the process: the default rollback journal, as such a file would have had before.
+    if (throughMemory && value != "wal") {
+        code = Single(db, "PRAGMA journal_mode=DELETE", value);
+        if (code != SQLITE_ROW) {
+            return fail(code, sqlite3_errmsg(db));
+        }
+    }
     if (value == "wal") {
         code = sqlite3_exec(db, (std::string("PRAGMA synchronous=") + kLogSynchronous).c_str(), nullptr, nullptr,
                             nullptr);
@@ -168,12 +206,15 @@ Settings::Opened Settings::OpenFile(const std::string& file)
         sqlite3_free(message);
         return fail(code, what);
     }
-    code = Single(db, "PRAGMA quick_check", value);
-    if (code != SQLITE_ROW) {
-        return fail(code, sqlite3_errmsg(db));
-    }
-    if (value != "ok") {
-        return fail(SQLITE_CORRUPT, "integrity check failed");
+    // A file this open created holds only the table it just made: nothing to check.
+    if (!fresh) {
+        code = Single(db, "PRAGMA quick_check", value);
+        if (code != SQLITE_ROW) {
+            return fail(code, sqlite3_errmsg(db));
+        }
+        if (value != "ok") {
+            return fail(SQLITE_CORRUPT, "integrity check failed");
+        }
     }
     // A table without a unique key takes no save: every set would fail.
     Statement upsert;

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <random>
@@ -103,7 +104,7 @@ TEST_F(SettingsTest, ValuesSurviveReopeningLikeANewProcess)
 // whatever the kill left of the log to recover from.
 TEST_F(SettingsTest, ASaveOutlivesAProcessKilledRightAfterIt)
 {
-    for (int saves : {1, 2000}) {
+    for (int saves : {0, 1, 2000}) {
         SCOPED_TRACE(saves);
         fs::remove_all(dir);
         fs::create_directories(dir);
@@ -128,7 +129,7 @@ TEST_F(SettingsTest, ASaveOutlivesAProcessKilledRightAfterIt)
         EXPECT_FALSE(s.MovedAside().has_value());
         EXPECT_EQ(s.GetInt("CoinInHand"), saves);
         s.Close();
-        EXPECT_EQ(OnDisk(dir), (Values{{"CoinInHand", saves}}));
+        EXPECT_EQ(OnDisk(dir), (saves ? Values{{"CoinInHand", saves}} : Values{}));
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open((dir / Settings::kFileName).c_str(), &db), SQLITE_OK);
         sqlite3_stmt* check = nullptr;
@@ -137,6 +138,133 @@ TEST_F(SettingsTest, ASaveOutlivesAProcessKilledRightAfterIt)
         EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok");
         sqlite3_finalize(check);
         sqlite3_close(db);
+    }
+}
+
+// The journal the file keeps, as another program opening it reads from its header (a reader only: the
+// last writer to close would fold the log in).
+std::string JournalOnDisk(const fs::path& dir)
+{
+    sqlite3* db = nullptr;
+    std::string mode;
+    if (sqlite3_open_v2((dir / Settings::kFileName).c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* read = nullptr;
+        sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &read, nullptr);
+        if (read && sqlite3_step(read) == SQLITE_ROW) {
+            mode = reinterpret_cast<const char*>(sqlite3_column_text(read, 0));
+        }
+        sqlite3_finalize(read);
+    }
+    sqlite3_close(db);
+    return mode;
+}
+
+// SQLite's own file system, counting the rollback journals it opens: the one made default here is
+// what the store opens its files with.
+class JournalCounter {
+public:
+    explicit JournalCounter(const char* base) : previous(sqlite3_vfs_find(nullptr))
+    {
+        below = sqlite3_vfs_find(base);
+        vfs = *below;
+        vfs.pNext = nullptr;
+        vfs.zName = "journal-counter";
+        vfs.xOpen = [](sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
+            journals += (flags & SQLITE_OPEN_MAIN_JOURNAL) != 0;
+            return below->xOpen(below, name, file, flags, outFlags);
+        };
+        journals = 0;
+        sqlite3_vfs_register(&vfs, 1);
+    }
+    ~JournalCounter()
+    {
+        sqlite3_vfs_register(previous, 1);
+        sqlite3_vfs_unregister(&vfs);
+    }
+    int Opened() const { return journals; }
+
+private:
+    static inline sqlite3_vfs* below = nullptr;
+    static inline int journals = 0;
+    sqlite3_vfs* previous;
+    sqlite3_vfs vfs{};
+};
+
+// However the file begins, it ends in the mode asked for with what it held, a rollback journal
+// guarding every write to a file that held something, and what a close leaves (a small log is not
+// folded into the file) is all there at the next open.
+TEST_F(SettingsTest, EveryWayAFileBeginsEndsInTheAskedJournalKeepingWhatItHeld)
+{
+    struct Case {
+        const char* name;
+        const char* journal;
+        const char* fileSystem;  // "unix-dotfile" has no shared memory, so it cannot keep the log
+        std::function<void(const fs::path&)> before;
+        Values held;
+        const char* expectedMode;
+        bool journalled;  // through the opening and the first save
+    };
+    const Case cases[] = {
+        {"no file", Settings::kJournalMode, "unix", [](const fs::path&) {}, {}, "wal", false},
+        {"an empty file", Settings::kJournalMode, "unix",
+         [](const fs::path& folder) { std::ofstream(folder / Settings::kFileName, std::ios::binary); }, {}, "wal",
+         false},
+        {"a rollback-journal file with a value", Settings::kJournalMode, "unix",
+         [](const fs::path& folder) {
+             Raw(folder, "CREATE TABLE settings(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
+                         "INSERT INTO settings VALUES('level', 9);");
+         },
+         {{"level", 9}}, "wal", true},
+        {"no file, the browser's journal", "MEMORY", "unix", [](const fs::path&) {}, {}, "delete", false},
+        {"no file, where the log cannot be kept", Settings::kJournalMode, "unix-dotfile", [](const fs::path&) {},
+         {}, "delete", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = dir / c.name;
+        fs::create_directories(folder);
+        c.before(folder);
+        Settings& s = Settings::Instance();
+        s.SetJournalMode(c.journal);
+        {
+            const JournalCounter counter(c.fileSystem);
+            ASSERT_TRUE(s.Open(folder.string()));
+            EXPECT_TRUE(s.IsSaving());
+            s.SetInt("CoinInHand", 5);
+            EXPECT_EQ(counter.Opened() > 0, c.journalled);
+            s.Close();
+        }
+        EXPECT_EQ(JournalOnDisk(folder), c.expectedMode);
+        EXPECT_FALSE(fs::exists(folder / (std::string(Settings::kFileName) + "-journal")));
+        Values expected = c.held;
+        expected["CoinInHand"] = 5;
+        EXPECT_EQ(OnDisk(folder), expected);
+        ASSERT_TRUE(s.Open(folder.string()));
+        EXPECT_FALSE(s.MovedAside().has_value());
+        EXPECT_EQ(s.GetInt("CoinInHand"), 5);
+        s.SetInt("CoinInHand", 6);
+        s.Close();
+        expected["CoinInHand"] = 6;
+        EXPECT_EQ(OnDisk(folder), expected);
+    }
+}
+
+// A close leaves a small log for the next open to replay, and folds a large one into the file, so
+// that no start has much to replay.
+TEST_F(SettingsTest, ACloseLeavesASmallLogAndFoldsALargeOne)
+{
+    for (int saves : {1, 2000}) {
+        SCOPED_TRACE(saves);
+        const fs::path folder = dir / std::to_string(saves);
+        Settings& s = Settings::Instance();
+        ASSERT_TRUE(s.Open(folder.string()));
+        for (int i = 1; i <= saves; ++i) {
+            s.SetInt("CoinInHand", i);
+        }
+        s.Close();
+        const fs::path log = folder / (std::string(Settings::kFileName) + "-wal");
+        EXPECT_EQ(fs::exists(log), saves == 1);
+        EXPECT_EQ(OnDisk(folder), (Values{{"CoinInHand", saves}}));
     }
 }
 
