@@ -13,8 +13,7 @@ namespace fs = std::filesystem;
 
 // A headless run that is done ends the process without freeing what it built; what outlives the
 // process must still be whole: every line of output through a pipe, the analytics log, and the
-// settings with the run's progress in them (a short run's write-ahead log may stay beside them, for
-// the next open to replay; no rollback journal and nothing else).
+// settings closed (no write-ahead log left beside them) with the run's progress in them.
 TEST(HeadlessEnd, ARunLeavesItsOutputAndDataComplete)
 {
     struct Case {
@@ -39,8 +38,6 @@ TEST(HeadlessEnd, ARunLeavesItsOutputAndDataComplete)
         for (const auto& entry : fs::directory_iterator(data.Path())) {
             files.insert(entry.path().filename().string());
         }
-        files.erase("settings.db-wal");
-        files.erase("settings.db-shm");
         EXPECT_EQ(files, (std::set<std::string>{"settings.db", "analytics.jsonl"})) << c.args;
         bf::Settings& settings = bf::Settings::Instance();
         ASSERT_TRUE(settings.Open(data.Path())) << c.args;
