@@ -5,7 +5,7 @@
 
 Each round starts the game on one data folder (`--headless --autoplay`, going on from the stored
 progress), kills it with SIGKILL after a random time (every fifth round instead lets a short start
-end by itself, whose close may leave the write-ahead log behind), and checks the folder as the next
+end by itself, as a player's quit does), and checks the folder as the next
 start would find it: settings.db passes `PRAGMA integrity_check`, the stored level and army level never go
 backwards, and every line of analytics.jsonl but a last one cut short by the kill is a whole record
 (the next start mends such a line; that is checked too). Not part of the test suite: it takes a few
@@ -80,8 +80,8 @@ def main():
     faults = []
     for round_ in range(1, args.kills + 1):
         if round_ % 5 == 0:
-            # Now and then a start that ends by itself: its close may leave the log for the next
-            # round's start to replay and go on from.
+            # Now and then a start that ends by itself, so that kills also meet the files a clean
+            # close leaves.
             subprocess.run([args.binary, "--headless", "--frames", "30", "--data-dir", folder],
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
             delay = None

@@ -59,7 +59,7 @@ int EndRun(const AppOptions& options, int status)
     if (!options.endProcessWhenDone) {
         return status;
     }
-    // Closes the settings as a normal close does (a large write-ahead log is folded back).
+    // Folds the settings' write-ahead log back into the file, as a normal close does.
     Settings::Instance().Close();
     std::cout.flush();
     std::cerr.flush();

@@ -15,9 +15,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kInMemory = ":memory:";
-// The largest write-ahead log a close leaves for the next open to replay: 256 pages, a few dozen
-// saves. Replaying it at the next start costs less than the fold at this close would.
-constexpr uintmax_t kLogKeptBytes = 32 + 256 * (24 + 4096);
 constexpr const char* kUpsert =
     "INSERT INTO settings(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value";
 
@@ -99,15 +96,6 @@ void Settings::Close()
     readStatement = nullptr;
     readStatementDb = nullptr;
     if (db) {
-        // A small log stays for the next open instead of being copied into the file: in this mode
-        // what it holds is as committed as the file (SQLite replays it on the next open), and the copy
-        // costs two syncs and the log's re-creation, with its own syncs, at the next start's first
-        // commit. A large one is folded in, so that the next open has little to replay.
-        std::error_code ec;
-        const auto logSize = fs::file_size(path + "-wal", ec);
-        if (!ec && logSize <= kLogKeptBytes) {
-            sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-        }
         // The v2 form frees the connection even while a statement of the caller's is still open: it
         // goes when that statement is finalized, instead of staying open for ever.
         sqlite3_close_v2(db);

@@ -249,9 +249,9 @@ TEST_F(SettingsTest, EveryWayAFileBeginsEndsInTheAskedJournalKeepingWhatItHeld)
     }
 }
 
-// A close leaves a small log for the next open to replay, and folds a large one into the file, so
-// that no start has much to replay.
-TEST_F(SettingsTest, ACloseLeavesASmallLogAndFoldsALargeOne)
+// A close folds the log into the file, however little it holds: after a clean exit the progress is in
+// settings.db alone, which is what a copy of the file, or a file put back by hand, relies on.
+TEST_F(SettingsTest, ACloseFoldsTheLogIntoTheFile)
 {
     for (int saves : {1, 2000}) {
         SCOPED_TRACE(saves);
@@ -263,7 +263,7 @@ TEST_F(SettingsTest, ACloseLeavesASmallLogAndFoldsALargeOne)
         }
         s.Close();
         const fs::path log = folder / (std::string(Settings::kFileName) + "-wal");
-        EXPECT_EQ(fs::exists(log), saves == 1);
+        EXPECT_FALSE(fs::exists(log));
         EXPECT_EQ(OnDisk(folder), (Values{{"CoinInHand", saves}}));
     }
 }
