@@ -51,10 +51,10 @@ Error Refused(const std::string& why) { return Error{"", "", "navigation bakes: 
 uint64_t Align4(uint64_t n) { return (n + 3) & ~uint64_t(3); }
 
 template <class T>
-T At(const std::vector<unsigned char>& bytes, uint64_t offset)
+T At(const unsigned char* bytes, uint64_t offset)
 {
     T value;
-    std::memcpy(&value, bytes.data() + offset, sizeof value);
+    std::memcpy(&value, bytes + offset, sizeof value);
     return value;
 }
 
@@ -84,7 +84,13 @@ std::string NavMeshBakeFile::Bytes(const std::vector<Entry>& entries, const std:
     return out;
 }
 
-Result<std::vector<NavMeshBakeFile::Entry>> NavMeshBakeFile::Parse(std::string_view bytes, const std::string& buildId)
+std::shared_ptr<const std::vector<unsigned char>> NavMeshBakeFile::Contents::TileOf(const Stored& stored) const
+{
+    const auto* first = reinterpret_cast<const unsigned char*>(bytes.data()) + stored.offset;
+    return std::make_shared<const std::vector<unsigned char>>(first, first + stored.size);
+}
+
+Result<NavMeshBakeFile::Contents> NavMeshBakeFile::Parse(std::string bytes, const std::string& buildId)
 {
     if (buildId.empty()) {
         return Refused("this program has no build id to match");
@@ -105,15 +111,15 @@ Result<std::vector<NavMeshBakeFile::Entry>> NavMeshBakeFile::Parse(std::string_v
         return Refused("cut short");
     }
     const size_t body = bytes.size() - Sha256::Digest().size();
-    const Sha256::Digest whole = Sha256::Of(bytes.substr(0, body));
+    const Sha256::Digest whole = Sha256::Of(std::string_view(bytes).substr(0, body));
     if (std::memcmp(whole.data(), bytes.data() + body, whole.size()) != 0) {
         return Refused("damaged (its SHA-256 does not match)");
     }
-    in.bytes = bytes.substr(0, body);
+    in.bytes = std::string_view(bytes).substr(0, body);
     const uint32_t count = in.U32();
-    std::vector<Entry> entries;
+    Contents contents;
     for (uint32_t i = 0; i < count && !in.failed; ++i) {
-        Entry e;
+        Contents::Stored e;
         const std::string_view digest = in.Take(e.input.size());
         const uint32_t size = in.U32();
         const std::string_view tile = in.Take(size);
@@ -121,30 +127,32 @@ Result<std::vector<NavMeshBakeFile::Entry>> NavMeshBakeFile::Parse(std::string_v
             break;
         }
         std::memcpy(e.input.data(), digest.data(), digest.size());
-        auto data = std::make_shared<std::vector<unsigned char>>(tile.begin(), tile.end());
-        if (!IsWellFormedTile(*data)) {
+        const auto* data = reinterpret_cast<const unsigned char*>(tile.data());
+        if (!IsWellFormedTile(data, tile.size())) {
             return Refused("entry " + std::to_string(i) + " is no whole Detour tile");
         }
-        e.polygonCount = At<dtMeshHeader>(*data, 0).polyCount;
-        e.tile = std::move(data);
-        entries.push_back(std::move(e));
+        e.offset = size_t(tile.data() - bytes.data());
+        e.size = tile.size();
+        e.polygonCount = At<dtMeshHeader>(data, 0).polyCount;
+        contents.entries.push_back(e);
     }
     if (in.failed || in.at != in.bytes.size()) {
         return Refused("its entries do not fill it exactly");
     }
-    return entries;
+    contents.bytes = std::move(bytes);
+    return contents;
 }
 
-Result<std::vector<NavMeshBakeFile::Entry>> NavMeshBakeFile::Read(const std::string& path, const std::string& buildId)
+Result<NavMeshBakeFile::Contents> NavMeshBakeFile::Read(const std::string& path, const std::string& buildId)
 {
     if (buildId.empty()) {
         return Refused("this program has no build id to match");
     }
-    const Result<std::string> bytes = RegularFile::ReadAll(path, kMaxFileBytes);
+    Result<std::string> bytes = RegularFile::ReadAll(path, kMaxFileBytes);
     if (!bytes) {
         return bytes.GetErrors();
     }
-    return Parse(*bytes, buildId);
+    return Parse(std::move(bytes).Value(), buildId);
 }
 
 Result<void> NavMeshBakeFile::Write(const std::string& path, const std::vector<Entry>& entries,
@@ -161,10 +169,10 @@ Result<void> NavMeshBakeFile::Write(const std::string& path, const std::vector<E
     return {};
 }
 
-bool NavMeshBakeFile::IsWellFormedTile(const std::vector<unsigned char>& tile)
+bool NavMeshBakeFile::IsWellFormedTile(const unsigned char* tile, size_t size)
 {
     const uint64_t headerSize = Align4(sizeof(dtMeshHeader));
-    if (tile.size() < headerSize) {
+    if (size < headerSize) {
         return false;
     }
     const auto h = At<dtMeshHeader>(tile, 0);
@@ -188,7 +196,7 @@ bool NavMeshBakeFile::IsWellFormedTile(const std::vector<unsigned char>& tile)
     const uint64_t detailTris = detailVerts + Align4(sizeof(float) * 3 * uint64_t(h.detailVertCount));
     const uint64_t bvTree = detailTris + Align4(4 * uint64_t(h.detailTriCount));
     const uint64_t end = bvTree + Align4(sizeof(dtBVNode) * uint64_t(h.bvNodeCount));
-    if (end != tile.size()) {
+    if (end != size) {
         return false;
     }
     for (int i = 0; i < h.polyCount; ++i) {
@@ -208,7 +216,7 @@ bool NavMeshBakeFile::IsWellFormedTile(const std::vector<unsigned char>& tile)
             return false;
         }
         for (unsigned t = 0; t < d.triCount; ++t) {
-            const unsigned char* tri = tile.data() + detailTris + 4 * (uint64_t(d.triBase) + t);
+            const unsigned char* tri = tile + detailTris + 4 * (uint64_t(d.triBase) + t);
             for (int k = 0; k < 3; ++k) {
                 if (tri[k] >= p.vertCount + d.vertCount) {
                     return false;

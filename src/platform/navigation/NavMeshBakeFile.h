@@ -28,7 +28,21 @@ public:
     struct Entry {
         Sha256::Digest input{};
         std::shared_ptr<const std::vector<unsigned char>> tile;
-        int polygonCount = 0;  // read from the tile's header
+        int polygonCount = 0;
+    };
+    // A file read back: its bytes, and where each entry's tile lies in them. Only the tile a start
+    // needs is copied out.
+    struct Contents {
+        struct Stored {
+            Sha256::Digest input{};
+            size_t offset = 0;
+            size_t size = 0;
+            int polygonCount = 0;  // read from the tile's header
+        };
+        std::string bytes;
+        std::vector<Stored> entries;
+
+        std::shared_ptr<const std::vector<unsigned char>> TileOf(const Stored& stored) const;
     };
 
     static Sha256::Digest InputDigest(const std::vector<unsigned char>& inputKey);
@@ -36,15 +50,15 @@ public:
     // The file's whole bytes for these entries and this build id.
     static std::string Bytes(const std::vector<Entry>& entries, const std::string& buildId);
     // The entries of an undamaged file made for buildId (not empty), or what is wrong with it.
-    static Result<std::vector<Entry>> Parse(std::string_view bytes, const std::string& buildId);
-    static Result<std::vector<Entry>> Read(const std::string& path, const std::string& buildId);
+    static Result<Contents> Parse(std::string bytes, const std::string& buildId);
+    static Result<Contents> Read(const std::string& path, const std::string& buildId);
     // Written aside and renamed, so that a start never reads half a file.
     static Result<void> Write(const std::string& path, const std::vector<Entry>& entries, const std::string& buildId);
 
     // Whether these bytes are a whole single-tile Detour mesh as a bake makes one: the header's
     // magic and version, the sections' sizes adding up to exactly the bytes there are, and every
     // index inside the section it points into. Detour trusts all of that.
-    static bool IsWellFormedTile(const std::vector<unsigned char>& tile);
+    static bool IsWellFormedTile(const unsigned char* tile, size_t size);
 };
 
 }  // namespace bf

@@ -57,7 +57,7 @@ struct BakedFile {
     std::mutex lock;
     std::string path;
     std::string buildId;
-    std::optional<std::vector<NavMeshBakeFile::Entry>> entries;  // read at the first lookup
+    std::optional<NavMeshBakeFile::Contents> contents;  // read at the first lookup
     std::vector<NavMeshBakeFile::Entry>* recording = nullptr;
 
     static BakedFile& Get()
@@ -72,13 +72,13 @@ struct BakedFile {
         if (path.empty()) {
             return std::nullopt;
         }
-        if (!entries) {
+        if (!contents) {
             auto read = NavMeshBakeFile::Read(path, buildId);
-            entries = read ? std::move(read).Value() : std::vector<NavMeshBakeFile::Entry>{};
+            contents = read ? std::move(read).Value() : NavMeshBakeFile::Contents{};
         }
-        for (const NavMeshBakeFile::Entry& e : *entries) {
+        for (const auto& e : contents->entries) {
             if (e.input == input) {
-                return e;
+                return NavMeshBakeFile::Entry{e.input, contents->TileOf(e), e.polygonCount};
             }
         }
         return std::nullopt;
@@ -93,7 +93,7 @@ void NavMeshCache::UseBakedFile(const std::string& path, const std::string& buil
     std::lock_guard<std::mutex> held(file.lock);
     file.path = path;
     file.buildId = buildId;
-    file.entries.reset();
+    file.contents.reset();
 }
 
 void NavMeshCache::RecordBakes(std::vector<NavMeshBakeFile::Entry>* into)
