@@ -2,8 +2,6 @@
 // passes, leaves a stamp beside the program so that its starts may skip that check for those very
 // bytes: bf_stamp_content PROGRAM SCENE STAMP. A file that fails leaves no stamp (every start then
 // checks it and reports its faults); that is no failure of the build.
-#include <elf.h>
-#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,36 +18,6 @@
 extern char** environ;
 
 namespace {
-
-// The GNU build id in an ELF program file's note segments; "" if it has none.
-std::string BuildIdOfProgram(const std::string& path)
-{
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return "";
-    }
-    std::string id;
-    Elf64_Ehdr header;
-    if (pread(fd, &header, sizeof header, 0) == ssize_t(sizeof header) &&
-        std::string_view(reinterpret_cast<const char*>(header.e_ident), SELFMAG) == ELFMAG &&
-        header.e_ident[EI_CLASS] == ELFCLASS64 && header.e_phentsize == sizeof(Elf64_Phdr)) {
-        for (Elf64_Half i = 0; i < header.e_phnum && id.empty(); ++i) {
-            Elf64_Phdr p;
-            if (pread(fd, &p, sizeof p, off_t(header.e_phoff + i * sizeof p)) != ssize_t(sizeof p)) {
-                break;
-            }
-            if (p.p_type != PT_NOTE || p.p_filesz > (1u << 20)) {
-                continue;
-            }
-            std::vector<uint8_t> notes(p.p_filesz);
-            if (pread(fd, notes.data(), notes.size(), off_t(p.p_offset)) == ssize_t(notes.size())) {
-                id = bf::ContentStamp::BuildIdInNotes(notes.data(), notes.size());
-            }
-        }
-    }
-    close(fd);
-    return id;
-}
 
 // The program's own check of the file, as `--validate-content` runs it; no shell in between.
 bool ProgramPasses(const std::string& program, const std::string& scene)
@@ -78,7 +46,7 @@ int main(int argc, char** argv)
     const std::string program = argv[1], scene = argv[2], stamp = argv[3];
     // An old stamp must not outlive a check that now fails.
     std::remove(stamp.c_str());
-    const std::string buildId = BuildIdOfProgram(program);
+    const std::string buildId = bf::ContentStamp::BuildIdOfProgramFile(program);
     if (buildId.empty()) {
         std::cerr << "bf_stamp_content: " << program << " has no build id; no stamp, every start checks " << scene
                   << "\n";

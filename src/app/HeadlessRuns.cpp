@@ -13,6 +13,7 @@
 #include "bot/Autoplay.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/content/ContentStamp.h"
+#include "platform/navigation/NavMeshBakeFile.h"
 #include "platform/content/SceneContent.h"
 #include "platform/core/Scene.h"
 #include "platform/log/Log.h"
@@ -79,6 +80,7 @@ SessionOptions SessionFrom(const AppOptions& options)
     // Without a dump nothing hears a headless run.
     s.audioHeard = !options.audioDump.empty();
     s.contentStamp = ContentStamp::PathBesideProgram();
+    s.navigationBakes = ContentStamp::PathBesideProgram(NavMeshBakeFile::kFileName);
     return s;
 }
 
@@ -244,6 +246,7 @@ int RunReplay(const AppOptions& options)
     s.screenSize = replay->screen;
     s.audioHeard = !options.audioDump.empty();
     s.contentStamp = ContentStamp::PathBesideProgram();
+    s.navigationBakes = ContentStamp::PathBesideProgram(NavMeshBakeFile::kFileName);
     GameSession session;
     if (!StartSession(session, s)) {
         return kExitBadInput;

@@ -8,8 +8,10 @@
 #include "flow/PlayerSettings.h"
 #include "platform/content/SceneContent.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/content/ContentStamp.h"
 #include "platform/content/SceneSetup.h"
 #include "platform/log/Log.h"
+#include "platform/navigation/NavMeshCache.h"
 #include "platform/random/Random.h"
 #include "platform/sdk/SdkRecorder.h"
 #include "platform/storage/Settings.h"
@@ -66,6 +68,7 @@ Result<void> GameSession::Start(const SessionOptions& opts)
     RegisterGameComponents();
 
     const std::string path = options.contentPath.empty() ? DefaultScenePath() : options.contentPath;
+    NavMeshCache::UseBakedFile(options.navigationBakes, ContentStamp::ProgramBuildId());
     // The first build below is the check of the file's objects: no trial build in a scene of its own.
     auto loaded = SceneContent::Load(path, true, SceneContent::Validation::FirstBuild, options.contentStamp);
     if (!loaded) {

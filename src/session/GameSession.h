@@ -24,6 +24,7 @@ struct SessionOptions {
     glm::vec2 screenSize{540.0f, 960.0f};
     bool audioHeard = true;           // false: no device and no dump, so no sound is rendered or mixed
     std::string contentStamp;         // a build's stamp that may vouch for the content (ContentStamp); "" for none
+    std::string navigationBakes;      // the build's baked navigation meshes (NavMeshBakeFile); "" for none
 };
 
 // One run of the game without a window: content loaded and checked, settings and analytics opened in

@@ -1,12 +1,14 @@
 #include "platform/content/ContentStamp.h"
 
 #include <cstring>
+#include <vector>
 
-#include "platform/content/Sha256.h"
+#include "platform/core/Sha256.h"
 #include "platform/core/RegularFile.h"
 
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)
 #include <elf.h>
+#include <fcntl.h>
 #include <link.h>
 #include <unistd.h>
 #endif
@@ -106,7 +108,7 @@ const std::string& ContentStamp::ProgramBuildId()
     return id;
 }
 
-std::string ContentStamp::PathBesideProgram()
+std::string ContentStamp::PathBesideProgram(const char* fileName)
 {
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)
     char path[4096];
@@ -119,8 +121,43 @@ std::string ContentStamp::PathBesideProgram()
     if (slash == std::string::npos) {
         return "";
     }
-    return program.substr(0, slash + 1) + kFileName;
+    return program.substr(0, slash + 1) + fileName;
 #else
+    (void)fileName;
+    return "";
+#endif
+}
+
+std::string ContentStamp::BuildIdOfProgramFile(const std::string& path)
+{
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return "";
+    }
+    std::string id;
+    Elf64_Ehdr header;
+    if (pread(fd, &header, sizeof header, 0) == ssize_t(sizeof header) &&
+        std::string_view(reinterpret_cast<const char*>(header.e_ident), SELFMAG) == ELFMAG &&
+        header.e_ident[EI_CLASS] == ELFCLASS64 && header.e_phentsize == sizeof(Elf64_Phdr)) {
+        for (Elf64_Half i = 0; i < header.e_phnum && id.empty(); ++i) {
+            Elf64_Phdr p;
+            if (pread(fd, &p, sizeof p, off_t(header.e_phoff + i * sizeof p)) != ssize_t(sizeof p)) {
+                break;
+            }
+            if (p.p_type != PT_NOTE || p.p_filesz > (1u << 20)) {
+                continue;
+            }
+            std::vector<uint8_t> notes(p.p_filesz);
+            if (pread(fd, notes.data(), notes.size(), off_t(p.p_offset)) == ssize_t(notes.size())) {
+                id = BuildIdInNotes(notes.data(), notes.size());
+            }
+        }
+    }
+    close(fd);
+    return id;
+#else
+    (void)path;
     return "";
 #endif
 }

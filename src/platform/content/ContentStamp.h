@@ -24,8 +24,11 @@ public:
     // The GNU build id of the running program, in hexadecimal; "" where it has none (the browser
     // build, a program linked without one).
     static const std::string& ProgramBuildId();
-    // The stamp's path in the running program's folder; "" where that folder is not known.
-    static std::string PathBesideProgram();
+    // A file's path in the running program's folder, the stamp's by default; "" where that folder is
+    // not known.
+    static std::string PathBesideProgram(const char* fileName = kFileName);
+    // The GNU build id of the ELF program at path; "" if it has none or is no such program.
+    static std::string BuildIdOfProgramFile(const std::string& path);
     // The build id in a run of ELF notes (a PT_NOTE segment's bytes); "" if none is there.
     static std::string BuildIdInNotes(const uint8_t* notes, size_t size);
 };

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
+#include <optional>
 #include <type_traits>
 
 namespace bf {
@@ -50,7 +52,56 @@ std::vector<unsigned char> KeyOf(const NavGeometry& geometry, const NavMeshSetti
     return key;
 }
 
+// What the process knows of the build's file; the caches of all scenes share it.
+struct BakedFile {
+    std::mutex lock;
+    std::string path;
+    std::string buildId;
+    std::optional<NavMeshBakeFile::Contents> contents;  // read at the first lookup
+    std::vector<NavMeshBakeFile::Entry>* recording = nullptr;
+
+    static BakedFile& Get()
+    {
+        static BakedFile file;
+        return file;
+    }
+
+    std::optional<NavMeshBakeFile::Entry> Find(const Sha256::Digest& input)
+    {
+        std::lock_guard<std::mutex> held(lock);
+        if (path.empty()) {
+            return std::nullopt;
+        }
+        if (!contents) {
+            auto read = NavMeshBakeFile::Read(path, buildId);
+            contents = read ? std::move(read).Value() : NavMeshBakeFile::Contents{};
+        }
+        for (const auto& e : contents->entries) {
+            if (e.input == input) {
+                return NavMeshBakeFile::Entry{e.input, contents->TileOf(e), e.polygonCount};
+            }
+        }
+        return std::nullopt;
+    }
+};
+
 }  // namespace
+
+void NavMeshCache::UseBakedFile(const std::string& path, const std::string& buildId)
+{
+    BakedFile& file = BakedFile::Get();
+    std::lock_guard<std::mutex> held(file.lock);
+    file.path = path;
+    file.buildId = buildId;
+    file.contents.reset();
+}
+
+void NavMeshCache::RecordBakes(std::vector<NavMeshBakeFile::Entry>* into)
+{
+    BakedFile& file = BakedFile::Get();
+    std::lock_guard<std::mutex> held(file.lock);
+    file.recording = into;
+}
 
 Result<std::unique_ptr<NavMesh>> NavMeshCache::Bake(const NavGeometry& geometry, const NavMeshSettings& settings)
 {
@@ -61,7 +112,25 @@ Result<std::unique_ptr<NavMesh>> NavMeshCache::Bake(const NavGeometry& geometry,
         hits++;
         return NavMesh::FromTile(entries.back().tile);
     }
-    auto baked = NavMesh::Bake(geometry, settings);
+    BakedFile& file = BakedFile::Get();
+    const Sha256::Digest input = NavMeshBakeFile::InputDigest(key);
+    Result<std::unique_ptr<NavMesh>> baked = [&]() -> Result<std::unique_ptr<NavMesh>> {
+        if (const auto found = file.Find(input)) {
+            auto copied = NavMesh::FromTile({found->tile, settings, found->polygonCount});
+            if (copied) {
+                bakedFileHits++;
+                return copied;
+            }
+        }
+        auto fresh = NavMesh::Bake(geometry, settings);
+        if (fresh) {
+            std::lock_guard<std::mutex> held(file.lock);
+            if (file.recording) {
+                file.recording->push_back({input, (*fresh)->GetTile().data, (*fresh)->PolygonCount()});
+            }
+        }
+        return fresh;
+    }();
     if (!baked || capacity == 0)
         return baked;
     if (entries.size() >= capacity)

@@ -39,6 +39,8 @@ public:
     // input (a level started again).
     int BakeCount() const { return bakeCount; }
     int ReusedBakeCount() const { return bakes.Hits(); }
+    // Of the others, the ones copied from the build's baked meshes (NavMeshBakeFile).
+    int BakedFileCopyCount() const { return bakes.BakedFileHits(); }
     const std::string& LastError() const { return lastError; }
 
     void Register(NavMeshAgent& agent);

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/content/ContentStamp.h"
-#include "platform/content/Sha256.h"
+#include "platform/core/Sha256.h"
 #include "support/Fixtures.h"
 
 namespace bf {

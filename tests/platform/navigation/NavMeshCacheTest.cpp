@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/navigation/NavCrowd.h"
 #include "platform/navigation/NavMeshCache.h"
 #include "platform/navigation/NavTestLevels.h"
 
@@ -19,28 +18,6 @@ NavMeshSettings LevelSettings()
     settings.agentRadius = 0.4f;
     settings.agentHeight = 1.0f;
     return settings;
-}
-
-// Where a few agents crossing the level are after a while: two meshes that steer them alike have the
-// same polygons under the same refs.
-std::vector<glm::vec3> Walk(const NavMesh& mesh)
-{
-    NavCrowd crowd(mesh, 8, 1.0f);
-    NavAgentParams params;
-    params.radius = 0.4f;
-    params.height = 1.0f;
-    std::vector<NavAgentId> ids;
-    for (int i = 0; i < 6; i++) {
-        const float z = -6.0f + 2.4f * float(i);
-        ids.push_back(crowd.AddAgent({-20.0f + float(i), 0.0f, z}, params));
-        crowd.SetDestination(ids.back(), {test::kIslandX, 2.0f, -z});
-    }
-    for (int frame = 0; frame < 300; frame++)
-        crowd.Update(1.0f / 60.0f);
-    std::vector<glm::vec3> positions;
-    for (NavAgentId id : ids)
-        positions.push_back(crowd.GetPosition(id));
-    return positions;
 }
 
 TEST(NavMeshCache, SameInputAgainIsCopiedAndSteersExactlyAsAFreshBake)
@@ -59,7 +36,7 @@ TEST(NavMeshCache, SameInputAgainIsCopiedAndSteersExactlyAsAFreshBake)
     ASSERT_TRUE(fresh) << fresh.ErrorText();
     EXPECT_EQ(*(*again)->GetTile().data, *(*fresh)->GetTile().data) << "the tile bytes a bake makes";
     EXPECT_EQ((*again)->PolygonCount(), (*fresh)->PolygonCount());
-    EXPECT_EQ(Walk(**again), Walk(**fresh));
+    EXPECT_EQ(test::CrowdWalk(**again), test::CrowdWalk(**fresh));
 }
 
 TEST(NavMeshCache, AnyChangeOfTheInputBakesAgain)

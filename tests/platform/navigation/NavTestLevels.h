@@ -3,7 +3,11 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <vector>
+
+#include "platform/navigation/NavCrowd.h"
 #include "platform/navigation/NavGeometry.h"
+#include "platform/navigation/NavMesh.h"
 
 namespace bf::test {
 
@@ -49,6 +53,29 @@ inline NavGeometry IslandLevel()
         AddRamp(g, {edge - side * 5.5f, 0, 0}, {edge + side * 0.5f, kIslandHeight, 0}, 2.0f);
     }
     return g;
+}
+
+
+// Where a few agents crossing the level are after a while: two meshes that steer them alike have the
+// same polygons under the same refs.
+inline std::vector<glm::vec3> CrowdWalk(const NavMesh& mesh)
+{
+    NavCrowd crowd(mesh, 8, 1.0f);
+    NavAgentParams params;
+    params.radius = 0.4f;
+    params.height = 1.0f;
+    std::vector<NavAgentId> ids;
+    for (int i = 0; i < 6; i++) {
+        const float z = -6.0f + 2.4f * float(i);
+        ids.push_back(crowd.AddAgent({-20.0f + float(i), 0.0f, z}, params));
+        crowd.SetDestination(ids.back(), {kIslandX, 2.0f, -z});
+    }
+    for (int frame = 0; frame < 300; frame++)
+        crowd.Update(1.0f / 60.0f);
+    std::vector<glm::vec3> positions;
+    for (NavAgentId id : ids)
+        positions.push_back(crowd.GetPosition(id));
+    return positions;
 }
 
 }  // namespace bf::test

@@ -1,4 +1,4 @@
-#include "platform/content/Sha256.h"
+#include "platform/core/Sha256.h"
 
 #include <algorithm>
 #include <cstring>
