@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -30,7 +31,11 @@ bool ProgramPasses(const std::string& program, const std::string& scene)
         return false;
     }
     int status = 0;
+    // Only a signal may interrupt the wait; any other failure leaves the check unproven.
     while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) {
+            return false;
+        }
     }
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
