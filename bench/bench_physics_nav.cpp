@@ -1,5 +1,5 @@
 // Frame cost of the physics and navigation layer in a level-like scene, and the cost of baking a
-// level's navigation mesh. The scene is fully described by SceneSpec and the rules in RunScene, so
+// level's navigation mesh. The scene is fully described by SceneShape and the rules in RunScene, so
 // another engine can rebuild it and compare figures.
 #include <algorithm>
 #include <chrono>
@@ -25,7 +25,7 @@
 namespace bf {
 namespace {
 
-struct SceneSpec {
+struct SceneShape {
     int agentCount = 60;
     float groundWidth = 60.0f;   // along x; top face at y = 0, 1 thick
     float groundDepth = 30.0f;   // along z
@@ -50,9 +50,9 @@ struct SceneSpec {
 };
 
 // Any other count at the density of the 60-agent level: ground area and trigger count scale with it.
-SceneSpec SceneFor(int agentCount)
+SceneShape SceneFor(int agentCount)
 {
-    SceneSpec s;
+    SceneShape s;
     float area = float(agentCount) / float(s.agentCount);
     s.agentCount = agentCount;
     s.groundWidth *= std::sqrt(area);
@@ -79,13 +79,13 @@ private:
     uint64_t state;
 };
 
-glm::vec3 IslandCenter(const SceneSpec& s, float side)
+glm::vec3 IslandCenter(const SceneShape& s, float side)
 {
     return {side * (s.groundWidth * 0.5f - s.islandInset), s.islandHeight * 0.5f, 0.0f};
 }
 
 // A ground point in the half x < 0 (side -1) or x > 0 (side +1), off the islands.
-glm::vec3 RandomPoint(const SceneSpec& s, SplitMix& random, float side)
+glm::vec3 RandomPoint(const SceneShape& s, SplitMix& random, float side)
 {
     for (;;) {
         float x = side * random.Uniform(s.pointMargin, s.groundWidth * 0.5f - s.pointMargin);
@@ -98,7 +98,7 @@ glm::vec3 RandomPoint(const SceneSpec& s, SplitMix& random, float side)
 
 glm::mat4 At(const glm::vec3& p) { return glm::translate(glm::mat4(1.0f), p); }
 
-NavGeometry LevelGeometry(const SceneSpec& s)
+NavGeometry LevelGeometry(const SceneShape& s)
 {
     NavGeometry g;
     g.AddBox(At({0, -0.5f, 0}), {s.groundWidth, 1.0f, s.groundDepth});
@@ -107,7 +107,7 @@ NavGeometry LevelGeometry(const SceneSpec& s)
     return g;
 }
 
-NavMeshSettings LevelSettings(const SceneSpec& s)
+NavMeshSettings LevelSettings(const SceneShape& s)
 {
     NavMeshSettings settings;
     settings.cellSize = 0.2f;
@@ -144,7 +144,7 @@ double Percentile(std::vector<double> values, double fraction)
 // One scene, set up and stepped a frame at a time, so that two scenes can take turns in one process.
 class SceneRun {
 public:
-    explicit SceneRun(const SceneSpec& spec) : s(spec), random(spec.seed)
+    explicit SceneRun(const SceneShape& shape) : s(shape), random(shape.seed)
     {
         auto bakeStart = Clock::now();
         auto baked = NavMesh::Bake(LevelGeometry(s), LevelSettings(s));
@@ -229,7 +229,7 @@ public:
 
     const std::string& Error() const { return error; }
     bool Done() const { return int(frameMs.size()) >= s.frames; }
-    const SceneSpec& Spec() const { return s; }
+    const SceneShape& Shape() const { return s; }
 
     void Frame()
     {
@@ -310,7 +310,7 @@ private:
         return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
     }
 
-    SceneSpec s;
+    SceneShape s;
     SplitMix random;
     std::string error;
     double bakeMs = 0.0;
@@ -348,15 +348,15 @@ void RunScene(benchmark::State& state)
 // blocks, 30 of each, and both means cover the same half minute.
 void RunScaleRatio(benchmark::State& state)
 {
-    SceneRun small(SceneFor(SceneSpec{}.agentCount));
+    SceneRun small(SceneFor(SceneShape{}.agentCount));
     SceneRun large(SceneFor(int(state.range(0))));
     if (!small.Error().empty() || !large.Error().empty()) {
         state.SkipWithError((small.Error() + large.Error()).c_str());
         return;
     }
     constexpr int kTurns = 30;
-    const int smallBlock = (small.Spec().frames + kTurns - 1) / kTurns;
-    const int largeBlock = (large.Spec().frames + kTurns - 1) / kTurns;
+    const int smallBlock = (small.Shape().frames + kTurns - 1) / kTurns;
+    const int largeBlock = (large.Shape().frames + kTurns - 1) / kTurns;
     for (auto _ : state) {
         while (!small.Done() || !large.Done()) {
             for (int i = 0; i < smallBlock && !small.Done(); i++)
@@ -367,13 +367,13 @@ void RunScaleRatio(benchmark::State& state)
     }
     small.Report(state, "small_");
     large.Report(state, "large_");
-    state.counters["per_unit_ratio"] = (large.MeanMs() / double(large.Spec().agentCount)) /
-                                       (small.MeanMs() / double(small.Spec().agentCount));
+    state.counters["per_unit_ratio"] = (large.MeanMs() / double(large.Shape().agentCount)) /
+                                       (small.MeanMs() / double(small.Shape().agentCount));
 }
 
 void BakeLevelNavMesh(benchmark::State& state)
 {
-    const SceneSpec s;
+    const SceneShape s;
     NavGeometry geometry = LevelGeometry(s);
     NavMeshSettings settings = LevelSettings(s);
     int polygons = 0;
@@ -393,7 +393,7 @@ void BakeLevelNavMesh(benchmark::State& state)
 // The same level started again in one process: its mesh is copied from the first bake's.
 void BakeLevelNavMeshAgain(benchmark::State& state)
 {
-    const SceneSpec s;
+    const SceneShape s;
     NavGeometry geometry = LevelGeometry(s);
     NavMeshSettings settings = LevelSettings(s);
     NavMeshCache cache;
@@ -412,12 +412,12 @@ void BakeLevelNavMeshAgain(benchmark::State& state)
     state.counters["reused"] = cache.Hits();
 }
 
-BENCHMARK(RunScene)->Arg(60)->Arg(500)->Arg(2000)->Iterations(SceneSpec{}.frames)->Unit(benchmark::kMillisecond);
+BENCHMARK(RunScene)->Arg(60)->Arg(500)->Arg(2000)->Iterations(SceneShape{}.frames)->Unit(benchmark::kMillisecond);
 BENCHMARK(RunScaleRatio)->Arg(2000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BakeLevelNavMesh)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BakeLevelNavMeshAgain)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
-void PrintScene(const SceneSpec& s)
+void PrintScene(const SceneShape& s)
 {
     std::printf("scene: %d capsule agents (r %.2f, h %.2f, speed %.1f, accel %.1f) on a %.1f x 1 x %.1f ground "
                 "(top y=0), 2 cylinder islands r %.1f h %.1f centred %.1f in from the short ends; %d kinematic "
