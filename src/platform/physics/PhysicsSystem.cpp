@@ -53,6 +53,8 @@ void PhysicsSystem::Register(Collider& collider)
     collider.syncedPosition = desc.position;
     collider.syncedRotation = desc.rotation;
     collider.syncedScale = desc.scale;
+    collider.agreedPosition = desc.position;
+    collider.agreedRotation = desc.rotation;
     colliders.push_back(&collider);
 }
 
@@ -123,6 +125,8 @@ void PhysicsSystem::SyncPlacements()
             c->syncedPosition = p;
             c->syncedRotation = q;
         }
+        c->agreedPosition = p;
+        c->agreedRotation = q;
         const glm::vec3 s = placed.lossyScale;
         if (s != c->syncedScale) {
             world.SetScale(c->body, s);
@@ -142,12 +146,21 @@ void PhysicsSystem::WriteBackDynamic()
         if (!rb || rb->isKinematic) {
             continue;
         }
-        const BodyPose pose = world.GetTransform(c->body);
         Transform& t = c->GetTransform();
+        // Placed by code during the step (a body made and put in place by a contact handler, say): the
+        // code's placement wins, and the next sync moves the body there, as it would have before the step.
+        const Transform::Placement seen = t.GetPlacement();
+        if (seen.position != c->agreedPosition || seen.rotation != c->agreedRotation) {
+            continue;
+        }
+        const BodyPose pose = world.GetTransform(c->body);
         t.SetPosition(pose.position);
         t.SetRotation(pose.rotation);
         c->syncedPosition = pose.position;
         c->syncedRotation = pose.rotation;
+        const Transform::Placement placed = t.GetPlacement();
+        c->agreedPosition = placed.position;
+        c->agreedRotation = placed.rotation;
     }
 }
 

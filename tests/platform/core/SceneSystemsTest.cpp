@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/content/ComponentRegistry.h"
 #include "platform/content/SceneSetup.h"
 #include "platform/core/Scene.h"
@@ -37,6 +39,34 @@ public:
     void Fields(FieldVisitor& v) override { v("speed", speed); }
 };
 
+// Makes a clone of the template named in `drop` at a fixed place when something enters it, as a death
+// in a melee contact drops coins and a ragdoll where the unit fell.
+class DropOnContact final : public BehaviourOf<DropOnContact> {
+public:
+    static constexpr const char* kTypeName = "DropOnContact";
+    std::string drop;
+    glm::vec3 at{0.0f};
+    Object* dropped = nullptr;
+    void OnTriggerEnter(Collider&) override
+    {
+        if (dropped) {
+            return;
+        }
+        for (const auto& o : GetScene().Objects()) {
+            if (o->IsTemplate() && o->name == drop) {
+                dropped = GetScene().Instantiate(*o);
+                dropped->transform.SetPosition(at);
+                dropped->GetComponentInChildren<RigidBody>()->AddForce({0, 50, 0});
+            }
+        }
+    }
+    void Fields(FieldVisitor& v) override
+    {
+        v("drop", drop);
+        v("at", at);
+    }
+};
+
 class SceneSystems : public ::testing::Test {
 protected:
     void SetUp() override
@@ -44,6 +74,7 @@ protected:
         RegisterPlatformComponents();
         ComponentRegistry::Register<ContactCounter>();
         ComponentRegistry::Register<Mover>();
+        ComponentRegistry::Register<DropOnContact>();
     }
     void Load(const char* json)
     {
@@ -113,6 +144,50 @@ TEST_F(SceneSystems, DynamicBodyPlacedByCodeAfterCloningFallsFromThere)
         scene().RunFrame(0.02f);
     }
     EXPECT_NEAR(coin->transform.GetPosition().y, 0.75f, 0.05f) << "it comes to rest on the ground";
+}
+
+TEST_F(SceneSystems, BodyPlacedByCodeInsideAContactHandlerStartsWhereItWasPut)
+{
+    // The handler runs inside the physics step, between the world's motion and its write-back to the
+    // transforms: the clone's placement must survive that write-back and move the body.
+    struct Case {
+        const char* drop;
+        const char* bodyPath;  // the object that carries the body, below the clone
+    };
+    for (const Case& c : {Case{"Coin", ""}, Case{"Rig", "Part"}}) {
+        SCOPED_TRACE(c.drop);
+        const std::string json = R"({"templates": [
+            {"name": "Coin", "components": [{"type": "SphereCollider", "radius": 0.25}, {"type": "RigidBody", "mass": 1}]},
+            {"name": "Rig", "objects": [{"name": "Part", "position": [0, 0.5, 0],
+              "components": [{"type": "SphereCollider", "radius": 0.25}, {"type": "RigidBody", "mass": 1}]}]}],
+          "objects": [
+            {"name": "Ground", "components": [{"type": "BoxCollider", "size": [20, 1, 20]}]},
+            {"name": "Arrow", "position": [-6, 3, 0], "components": [
+              {"type": "SphereCollider", "radius": 0.2, "isTrigger": true}, {"type": "Mover", "speed": 6}]},
+            {"name": "Target", "position": [-4, 3, 0], "components": [{"type": "BoxCollider", "size": [1, 1, 1]},
+              {"type": "DropOnContact", "drop": ")" + std::string(c.drop) + R"(", "at": [5, 4, 2]}]}
+          ]})";
+        Load(json.c_str());
+        auto* dropper = scene().FindByPath("/Target")->GetComponent<DropOnContact>();
+        int frames = 0;
+        while (!dropper->dropped && frames++ < 120) {
+            scene().RunFrame(1.0f / 60.0f);
+        }
+        ASSERT_NE(dropper->dropped, nullptr);
+        Object* body = *c.bodyPath ? dropper->dropped->transform.Find(c.bodyPath) : dropper->dropped;
+        ASSERT_NE(body, nullptr);
+        const glm::vec3 placed = body->transform.GetPosition();
+        EXPECT_NEAR(placed.x, 5.0f, 1e-4f);
+        EXPECT_NEAR(placed.z, 2.0f, 1e-4f);
+        scene().RunFrame(1.0f / 60.0f);
+        EXPECT_NEAR(body->transform.GetPosition().x, 5.0f, 1e-3f) << "the body moved to where code put it";
+        EXPECT_GT(body->transform.GetPosition().y, placed.y) << "and took its push upwards from there";
+        for (int i = 0; i < 150; ++i) {
+            scene().RunFrame(1.0f / 60.0f);
+        }
+        EXPECT_NEAR(body->transform.GetPosition().x, 5.0f, 0.05f);
+        EXPECT_NEAR(body->transform.GetPosition().y, 0.75f, 0.05f) << "it comes to rest on the ground there";
+    }
 }
 
 TEST_F(SceneSystems, AgentWalksToDestinationAndStopsWhenTold)
