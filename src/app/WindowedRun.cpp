@@ -241,6 +241,10 @@ public:
         s.seed = options.seed.value_or(uint64_t(Clock::now().time_since_epoch().count()));
         s.level = options.level;
         s.screenSize = glm::vec2(config.size);
+        // The font needs no GL context: it is read while the window opens.
+        Result<void> fontLoaded;
+        StartStep fontLoader([&] { fontLoaded = renderer.LoadFont(); });
+
         Result<void> sessionStarted;
         Result<void> outputsOpened;
         std::exception_ptr sessionThrew;
@@ -300,6 +304,15 @@ public:
         }
         handOver.Give(glm::vec2(window.FramebufferSize()));
         TraceStart("window and GL context");
+        // The audio device opens while the renderer starts, as a sound server may take a while to
+        // answer: from here to the join below this thread makes GL calls only, and no other thread
+        // of ours calls SDL.
+        StartStep audioOpener([&] { device.Open(); });  // or silent, saying so once, and trying again now and then
+        fontLoader.Join();
+        if (!fontLoaded) {
+            std::cerr << "bridgefront: cannot start the renderer: " << fontLoaded.ErrorText();
+            return 1;
+        }
         if (const Result<void> started = renderer.Init(); !started) {
             std::cerr << "bridgefront: cannot start the renderer: " << started.ErrorText();
             return 1;
@@ -322,7 +335,7 @@ public:
             scene->screenSize = glm::vec2(window.FramebufferSize());
         }
         TraceStart("session joined");
-        device.Open();  // or silent, saying so once, and trying again now and then
+        audioOpener.Join();
         TraceStart("audio device");
         last = Clock::now();
         return 0;

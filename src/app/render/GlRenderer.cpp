@@ -49,12 +49,8 @@ void PushInstance(std::vector<float>* data, const DrawItem& item)
 
 }  // namespace
 
-Result<void> GlRenderer::Init()
+Result<void> GlRenderer::LoadFont()
 {
-    Shutdown();
-    if (Result<void> context = CheckGlContext(); !context) {
-        return context;
-    }
 #ifdef BF_FONT_ATLAS_PATH
     // The build baked the atlas; a missing, damaged or stale file costs one bake and one line.
     std::string whyBaked;
@@ -62,12 +58,23 @@ Result<void> GlRenderer::Init()
     if (!whyBaked.empty()) {
         Log::Warning("the font atlas is baked again: " + whyBaked);
     }
+    return font;
 #else
     // The browser build bakes it at every start: it has no build step that runs the baker.
-    const Result<void> font = atlas.Load(BF_FONT_PATH, kFontBakePixels);
+    return atlas.Load(BF_FONT_PATH, kFontBakePixels);
 #endif
-    if (!font) {
-        return font;
+}
+
+Result<void> GlRenderer::Init()
+{
+    Shutdown();
+    if (Result<void> context = CheckGlContext(); !context) {
+        return context;
+    }
+    if (!atlas.IsLoaded()) {
+        if (Result<void> font = LoadFont(); !font) {
+            return font;
+        }
     }
     const struct {
         GlProgram* program;

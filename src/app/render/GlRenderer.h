@@ -52,7 +52,11 @@ public:
     GlRenderer& operator=(const GlRenderer&) = delete;
     ~GlRenderer() { Shutdown(); }
 
-    // Needs a current GL 3.3 core context. Loads the font at BF_FONT_PATH.
+    // Reads the font at BF_FONT_PATH (the build's baked atlas of it where there is one). It needs no
+    // GL context, so a start may run it on a thread of its own while the window opens; nothing else
+    // of the renderer may be used meanwhile.
+    Result<void> LoadFont();
+    // Needs a current GL 3.3 core context. Loads the font first unless LoadFont already has.
     Result<void> Init();
     void Render(const RenderFrame& frame, glm::ivec2 framebufferSize);
     // The pixels of the last rendered frame (call before swapping buffers): RGBA, top row first.

@@ -334,23 +334,26 @@ inline constexpr const char* kUiVertex =
     "layout(location = 4) in vec4 aParams;\n"  // sprite, corner radius, fill limit (local x), unused
     "uniform mat4 uMatrix;\n"
     "out vec2 vLocal;\n"
-    "flat out vec2 vHalf;\n"
-    "flat out vec4 vColor;\n"
-    "flat out vec4 vParams;\n"
+    // The same at every corner of a quad, yet not flat: so the inputs have the text's layout (two
+    // vec4s and three floats), and llvmpipe sets up the triangles of both with one routine, compiled
+    // once a run. On llvmpipe a value the same at all three corners interpolates to itself exactly.
+    "out vec2 vHalf;\n"
+    "out vec4 vColor;\n"
+    "out vec3 vParams;\n"
     "void main() {\n"
     "    vLocal = aLocal;\n"
     "    vHalf = aHalf;\n"
     "    vColor = aColor;\n"
-    "    vParams = aParams;\n"
+    "    vParams = aParams.xyz;\n"
     "    gl_Position = uMatrix * vec4(aPosition, 0.0, 1.0);\n"
     "}\n";
 
 inline constexpr const char* kUiFragment =
     "#version 330 core\n"
     "in vec2 vLocal;\n"
-    "flat in vec2 vHalf;\n"
-    "flat in vec4 vColor;\n"
-    "flat in vec4 vParams;\n"
+    "in vec2 vHalf;\n"
+    "in vec4 vColor;\n"
+    "in vec3 vParams;\n"
     "out vec4 fragColor;\n"
     "float Box(vec2 p, vec2 b, float r) {\n"
     "    vec2 q = abs(p) - b + r;\n"

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <set>
+#include <thread>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -597,6 +598,33 @@ TEST_F(GlRendererTest, GlowingItemsGetAHalo)
     const glm::vec3 core = At(glowing, center).rgb;
     EXPECT_GT(core.x, 0.95f);
     EXPECT_LT(core.z, 0.5f) << "a glowing orange ball stays orange rather than burning out to white";
+}
+
+TEST_F(GlRendererTest, AFontReadOnAnotherThreadBeforeTheContextServesInit)
+{
+    // As the window's start does it: the font read on a thread of its own, Init later on this one.
+    RenderFrame frame = Fixture();
+    UiImage panel;
+    panel.position = {size.x * 0.5f, size.y * 0.3f};
+    panel.size = {160.0f, 60.0f};
+    panel.color = {0.9f, 0.6f, 0.2f, 1.0f};
+    panel.sprite = "button";
+    panel.cornerRadius = 12.0f;
+    panel.order = -1;  // under the fixture's label
+    frame.images.push_back(panel);
+    const std::vector<uint8_t> usual = Draw(frame);
+
+    GlRenderer early;
+    Result<void> font;
+    std::thread([&] { font = early.LoadFont(); }).join();
+    ASSERT_TRUE(font) << font.ErrorText();
+    EXPECT_EQ(early.MeasureText("Level 1", 20.0f), renderer->MeasureText("Level 1", 20.0f));
+    const Result<void> started = early.Init();
+    ASSERT_TRUE(started) << started.ErrorText();
+    early.Render(frame, size);
+    const std::vector<uint8_t> pixels = early.ReadPixels(size);
+    window->SwapBuffers();
+    EXPECT_TRUE(pixels == usual) << "the same frame, text and panel included, draws the same pixels";
 }
 
 TEST_F(GlRendererTest, MeasuredTextGrowsWithSizeAndLines)
