@@ -127,14 +127,22 @@ void GlRenderer::DrawUi(const RenderFrame& frame, glm::ivec2 size)
     const auto textOrder = [&] { return nextText < frame.texts.size() ? frame.texts[nextText].order : INT32_MAX; };
     std::vector<UiVertex>& vertices = uiVertices;
     std::vector<TextVertex>& text = textVertices;
+    // On a tie the image goes first, so that a label stays readable on its own panel; and a side
+    // that has run out never holds the other back, whatever order its last entry had.
+    const auto imagesNext = [&] {
+        return nextImage < frame.images.size() && (nextText >= frame.texts.size() || imageOrder() <= textOrder());
+    };
+    const auto textsNext = [&] {
+        return nextText < frame.texts.size() && (nextImage >= frame.images.size() || textOrder() < imageOrder());
+    };
     while (nextImage < frame.images.size() || nextText < frame.texts.size()) {
         vertices.clear();
-        while (nextImage < frame.images.size() && imageOrder() < textOrder()) {
+        while (imagesNext()) {
             AppendImage(frame.images[nextImage++], &vertices);
         }
         DrawImages(vertices, pixels);
         text.clear();
-        while (nextText < frame.texts.size() && textOrder() < imageOrder()) {
+        while (textsNext()) {
             const UiText& t = frame.texts[nextText++];
             const glm::mat4 placement = glm::translate(glm::mat4(1.0f), glm::vec3(t.position, 0.0f));
             AppendText(t.text, t.fontSize, AlignmentFactor(t.alignment), t.color, t.outlineColor, t.outlineWidth,

@@ -463,6 +463,50 @@ TEST_F(GlRendererTest, ReadPixelsPutsTheTopRowFirst)
     }
 }
 
+TEST_F(GlRendererTest, ImagesAndTextsOfAnyOrderAreAllDrawnTextOnTopOnATie)
+{
+    struct Case {
+        const char* name;
+        int32_t imageOrder, textOrder;
+        bool withImage;
+    };
+    const int32_t last = std::numeric_limits<int32_t>::max();
+    for (const Case& c : {Case{"tie", 3, 3, true}, Case{"both last", last, last, true},
+                          Case{"text alone, last", 0, last, false}, Case{"text below", 4, 2, true}}) {
+        SCOPED_TRACE(c.name);
+        RenderFrame frame;
+        const glm::vec2 centre(size.x * 0.5f, size.y * 0.5f);
+        if (c.withImage) {
+            UiImage panel;
+            panel.position = centre;
+            panel.size = {220.0f, 90.0f};
+            panel.color = {1.0f, 0.0f, 0.0f, 1.0f};
+            panel.order = c.imageOrder;
+            frame.images.push_back(panel);
+        }
+        UiText label;
+        label.text = "MMMM";
+        label.position = centre;
+        label.fontSize = 60.0f;
+        label.color = {1.0f, 1.0f, 1.0f, 1.0f};
+        label.order = c.textOrder;
+        frame.texts.push_back(label);
+        const std::vector<uint8_t> pixels = Draw(frame);  // returns: a tie once held the pass forever
+        int white = 0;
+        int red = 0;
+        for (int y = -40; y <= 40; y += 2) {
+            for (int x = -100; x <= 100; x += 2) {
+                const glm::vec3 rgb = At(pixels, centre + glm::vec2(x, y)).rgb;
+                white += rgb.x > 0.9f && rgb.y > 0.9f && rgb.z > 0.9f;
+                red += rgb.x > 0.9f && rgb.y < 0.1f && rgb.z < 0.1f;
+            }
+        }
+        const bool textOnTop = c.textOrder >= c.imageOrder || !c.withImage;
+        EXPECT_EQ(white > 50, textOnTop) << white << " white samples";
+        EXPECT_EQ(red > 50, c.withImage) << red << " red samples";
+    }
+}
+
 TEST_F(GlRendererTest, FillAmountShowsOnlyTheLeftPart)
 {
     RenderFrame frame;
