@@ -50,10 +50,6 @@ private:
     glm::vec3 syncedPosition{0.0f};
     glm::quat syncedRotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 syncedScale{1.0f};
-    // The transform as it read after the world and it last agreed: a step that ends with the transform
-    // elsewhere means code placed the object during the step.
-    glm::vec3 agreedPosition{0.0f};
-    glm::quat agreedRotation{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
 template <class Derived>

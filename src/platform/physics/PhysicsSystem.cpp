@@ -53,8 +53,6 @@ void PhysicsSystem::Register(Collider& collider)
     collider.syncedPosition = desc.position;
     collider.syncedRotation = desc.rotation;
     collider.syncedScale = desc.scale;
-    collider.agreedPosition = desc.position;
-    collider.agreedRotation = desc.rotation;
     colliders.push_back(&collider);
 }
 
@@ -125,8 +123,6 @@ void PhysicsSystem::SyncPlacements()
             c->syncedPosition = p;
             c->syncedRotation = q;
         }
-        c->agreedPosition = p;
-        c->agreedRotation = q;
         const glm::vec3 s = placed.lossyScale;
         if (s != c->syncedScale) {
             world.SetScale(c->body, s);
@@ -137,6 +133,12 @@ void PhysicsSystem::SyncPlacements()
 
 void PhysicsSystem::WriteBackDynamic()
 {
+    // A transform that is no longer where the world last saw it was placed by code during the step (a
+    // clone made and put in place by a contact handler, say): the code's placement wins, and the next
+    // sync moves the body there, as it would have before the step. Every body is looked at before any
+    // is written back, since writing one back moves the objects below it.
+    std::vector<Collider*>& settled = writeBackScratch;
+    settled.clear();
     for (const auto& ref : colliders) {
         Collider* c = ref.Get();
         if (!c || c->body.IsNone()) {
@@ -146,21 +148,18 @@ void PhysicsSystem::WriteBackDynamic()
         if (!rb || rb->isKinematic) {
             continue;
         }
-        Transform& t = c->GetTransform();
-        // Placed by code during the step (a body made and put in place by a contact handler, say): the
-        // code's placement wins, and the next sync moves the body there, as it would have before the step.
-        const Transform::Placement seen = t.GetPlacement();
-        if (seen.position != c->agreedPosition || seen.rotation != c->agreedRotation) {
-            continue;
+        const Transform::Placement seen = c->GetTransform().GetPlacement();
+        if (seen.position == c->syncedPosition && seen.rotation == c->syncedRotation) {
+            settled.push_back(c);
         }
+    }
+    for (Collider* c : settled) {
         const BodyPose pose = world.GetTransform(c->body);
+        Transform& t = c->GetTransform();
         t.SetPosition(pose.position);
         t.SetRotation(pose.rotation);
         c->syncedPosition = pose.position;
         c->syncedRotation = pose.rotation;
-        const Transform::Placement placed = t.GetPlacement();
-        c->agreedPosition = placed.position;
-        c->agreedRotation = placed.rotation;
     }
 }
 

@@ -51,6 +51,7 @@ private:
     PhysicsWorld world;
     std::vector<Ref<Collider>> colliders;
     std::vector<Ref<Joint>> pendingJoints;
+    std::vector<Collider*> writeBackScratch;  // kept between steps, so a steady step allocates nothing
     double accumulator = 0.0;
     int stepsTaken = 0;
     Scene* scene = nullptr;

@@ -190,6 +190,27 @@ TEST_F(SceneSystems, BodyPlacedByCodeInsideAContactHandlerStartsWhereItWasPut)
     }
 }
 
+TEST_F(SceneSystems, ABodyBelowAnotherBodyMovesByItsOwnMotion)
+{
+    // Writing the upper body back moves the lower one's transform with it; that must not read as code
+    // having placed the lower one.
+    Load(R"({"objects": [
+        {"name": "Ground", "components": [{"type": "BoxCollider", "size": [20, 1, 20]}]},
+        {"name": "Upper", "position": [0, 4, 0], "components": [{"type": "SphereCollider", "radius": 0.25},
+          {"type": "RigidBody", "mass": 1}],
+         "objects": [{"name": "Lower", "position": [2, 0, 0], "components": [{"type": "SphereCollider", "radius": 0.25},
+          {"type": "RigidBody", "mass": 1}]}]}
+      ]})");
+    Object* upper = scene().FindByPath("/Upper");
+    Object* lower = scene().FindByPath("/Upper/Lower");
+    ASSERT_NE(lower, nullptr);
+    lower->GetComponent<RigidBody>()->AddForce({0, 500, 0});  // one step: +10 m/s up, the upper body none
+    for (int i = 0; i < 20; ++i) {
+        scene().RunFrame(1.0f / 60.0f);
+    }
+    EXPECT_GT(lower->transform.GetPosition().y, upper->transform.GetPosition().y + 2.0f);
+}
+
 TEST_F(SceneSystems, AgentWalksToDestinationAndStopsWhenTold)
 {
     Load(R"({"objects": [
