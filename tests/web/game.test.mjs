@@ -60,17 +60,19 @@ describe('level 1 on a phone, by touch', () => {
         grid.push([phone.width * (i + 0.5) / 10, phone.height * (j + 0.5) / 20]);
       }
     }
-    // Five points round each island's centre, so that the tutorial's hand passing over one of them
-    // (it starts its stroke on the player's island) cannot hide the island.
-    const around = ([x, y]) => [[x, y], [x - 12, y], [x + 12, y], [x, y - 12], [x, y + 12]];
-    const colours = await screenshotColors(page, [
-      ...around(islands[0]), ...around(islands[1]), [phone.width - 3, 1], [phone.width - 3, phone.height - 3], ...grid]);
-    const player = colours.slice(0, 5);
-    const enemy = colours.slice(5, 10);
-    const [top, bottom, ...rest] = colours.slice(10);
+    // Half a disc round each island's centre at least: an island drawn away from where the game says
+    // leaves most of the disc to the water. The player's soldiers stand anywhere near the middle of
+    // their island (the run's seed places them), and each hides about 110 square CSS pixels of it: all
+    // five together, with the tower's range ring across, leave well over half of the 1800.
+    const radius = 24;
+    const { points: colours, discs } = await screenshotColors(page, {
+      points: [[phone.width - 3, 1], [phone.width - 3, phone.height - 3], ...grid],
+      discs: islands.map((at) => ({ at, radius })),
+    });
+    const [player, enemy] = discs.map((pixels) => pixels.filter(isLand).length / pixels.length);
+    const [top, bottom, ...rest] = colours;
     const seen = JSON.stringify({ player, enemy, top, bottom });
-    const mostlyLand = (points) => points.filter(isLand).length >= 4;
-    assert.ok(mostlyLand(player) && mostlyLand(enemy), `both islands are drawn where the game says they are: ${seen}`);
+    assert.ok(player >= 0.5 && enemy >= 0.5, `both islands are drawn where the game says they are (the share of land round each): ${seen}`);
     const water = rest.filter(isWater).length;
     const land = rest.filter(isLand).length;
     assert.ok(water >= rest.length * 0.4 && land >= rest.length * 0.1,

@@ -96,19 +96,41 @@ export async function waitForFirstFrame(page, timeout = 20000) {
   }
 }
 
-// The colours [r, g, b] at the given points (CSS pixels) of a screenshot of the page.
-export async function screenshotColors(page, points) {
+// The colours [r, g, b] of one screenshot of the page: at each of the points, and of every pixel of
+// each disc ({ at, radius }): all in CSS pixels. Gives { points: [colour...], discs: [[colour...]...] }.
+export async function screenshotColors(page, { points = [], discs = [] }) {
   const png = await page.screenshot({ encoding: 'base64' });
-  return page.evaluate(async (data, at) => {
+  return page.evaluate(async (data, at, round) => {
     const image = new Image();
     image.src = 'data:image/png;base64,' + data;
     await image.decode();
     const canvas = new OffscreenCanvas(image.width, image.height);
     const context = canvas.getContext('2d');
     context.drawImage(image, 0, 0);
+    const pixels = context.getImageData(0, 0, image.width, image.height).data;
+    const colour = (px, py) => {
+      const i = (py * image.width + px) * 4;
+      return [pixels[i], pixels[i + 1], pixels[i + 2]];
+    };
     const scale = image.width / window.innerWidth;
-    return at.map(([x, y]) => Array.from(context.getImageData(Math.floor(x * scale), Math.floor(y * scale), 1, 1).data.slice(0, 3)));
-  }, png, points);
+    const inside = (v, size) => Math.min(Math.max(v, 0), size - 1);
+    const disc = ([x, y], radius) => {
+      const [cx, cy, r] = [x * scale, y * scale, radius * scale];
+      const colours = [];
+      for (let py = inside(Math.floor(cy - r), image.height); py <= inside(Math.ceil(cy + r), image.height); ++py) {
+        for (let px = inside(Math.floor(cx - r), image.width); px <= inside(Math.ceil(cx + r), image.width); ++px) {
+          if ((px + 0.5 - cx) ** 2 + (py + 0.5 - cy) ** 2 <= r * r) {
+            colours.push(colour(px, py));
+          }
+        }
+      }
+      return colours;
+    };
+    return {
+      points: at.map(([x, y]) => colour(Math.floor(x * scale), Math.floor(y * scale))),
+      discs: round.map(({ at: centre, radius }) => disc(centre, radius)),
+    };
+  }, png, points, discs);
 }
 
 // A phone held upright: 390 x 844 CSS pixels at three device pixels each, with touch.
