@@ -4,8 +4,8 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import {
-  drag, gameState, launchBrowser, openPage, pageCoordinates, phone, screenshotColors, serveSite, tapButton,
-  waitForFirstFrame, waitFrames, waitForState,
+  assertBrowserRunning, drag, gameState, launchBrowser, openPage, pageCoordinates, phone, screenshotColors, serveSite,
+  tapButton, waitForFirstFrame, waitFrames, waitForState,
 } from './support.mjs';
 
 const kGameplay = 1;  // CameraState::Gameplay
@@ -236,10 +236,17 @@ describe('a tab hidden while the coins are in play, then killed', () => {
       return s.flushes > n && !s.busy && !s.again;
     }, {}, flushes);
 
-    // A renderer that dies runs no more of the page: no pagehide, no last copy.
+    // A renderer that dies runs no more of the page: no pagehide, no last copy. Page.crash is never
+    // answered when it works (the renderer that would answer is gone): the crash itself is the answer,
+    // and a refusal comes back as an error in its place.
+    const crashed = new Promise((resolve) => page.once('error', resolve));
     const session = await page.target().createCDPSession();
-    await session.send('Page.crash').catch(() => {});
-    await page.close().catch(() => {});
+    const answered = session.send('Page.crash').then(() => new Error('Page.crash answered'), (error) => error);
+    const outcome = await Promise.race([crashed, answered]);
+    await assertBrowserRunning(browser, 'while its page was crashed');
+    assert.equal(outcome.message, 'Page crashed!', 'the page\'s renderer crashed');
+    await page.close();
+    await assertBrowserRunning(browser, 'after its crashed page was closed');
 
     const next = await openPage(browser, { viewport: phone });
     await next.goto(site.url, { waitUntil: 'load' });

@@ -33,7 +33,18 @@ export function serveSite() {
   return startServer({ root: siteDir });
 }
 
+// A signal to the run ends it, and its browsers with it (puppeteer kills them as the process exits).
+// Puppeteer's own handling of SIGTERM and SIGHUP closes the browsers and lets the run go on, where
+// every later step of a test fails with "Connection closed", far from the cause.
+for (const [signal, number] of [['SIGTERM', 15], ['SIGHUP', 1]]) {
+  process.once(signal, () => {
+    console.error(`browser tests: ended by ${signal}`);
+    process.exit(128 + number);
+  });
+}
+
 // A fresh browser profile each time, so no test sees another's service worker or storage.
+// browser.exited settles with how the browser's process ended: { code, signal }.
 export async function launchBrowser() {
   const userDataDir = mkdtempSync(path.join(os.tmpdir(), 'bridgefront-chromium-'));
   const args = [
@@ -55,13 +66,29 @@ export async function launchBrowser() {
     headless: true, // --headless=new
     userDataDir,
     args,
+    handleSIGTERM: false,
+    handleSIGHUP: false,
   });
+  browser.exited = new Promise((resolve) => browser.process()?.once('exit', (code, signal) => resolve({ code, signal })));
   const close = browser.close.bind(browser);
   browser.close = async () => {
     await close();
     rmSync(userDataDir, { recursive: true, force: true });
   };
   return browser;
+}
+
+// Fails, saying how, when the browser is no longer there: a browser ended from outside the test (a
+// signal, another program's clean-up) otherwise shows only as "Connection closed" at its next call.
+export async function assertBrowserRunning(browser, when) {
+  if (browser.connected) {
+    return;
+  }
+  // The process ends a moment after its connection.
+  const ended = await Promise.race([browser.exited, new Promise((resolve) => setTimeout(resolve, 5000, null))]);
+  const how = !ended ? 'its connection closed' : ended.signal ? `its process ended by ${ended.signal}`
+    : `its process ended with exit code ${ended.code}`;
+  throw new Error(`the browser is gone ${when}: ${how}, at no request of the test`);
 }
 
 // A page that collects console errors, uncaught exceptions and failed loads into page.problems.
