@@ -90,7 +90,7 @@ HeardRun Hear(const std::string& dataDir, const RunOptions& options)
     }
     heard.played = audio.Played();
     Settings::Instance().OpenInMemory();
-    SdkRecorder::SetDataDir("");
+    (void)SdkRecorder::SetDataDir("");
     return heard;
 }
 

@@ -45,6 +45,10 @@ void SceneContent::AddCheck(Check check) { CheckList().push_back(std::move(check
 
 const std::vector<SceneContent::Check>& SceneContent::Checks() { return CheckList(); }
 
+SceneContent::ChecksSetAside::ChecksSetAside() { kept.swap(CheckList()); }
+
+SceneContent::ChecksSetAside::~ChecksSetAside() { kept.swap(CheckList()); }
+
 Result<std::shared_ptr<SceneContent>> SceneContent::Load(const std::string& file, bool checks, Validation validation,
                                                          const std::string& stamp)
 {

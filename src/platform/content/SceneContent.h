@@ -25,6 +25,19 @@ public:
     // Game-level rules (the controller exists, its cameras are set, ...), run on every load.
     static void AddCheck(Check check);
     static const std::vector<Check>& Checks();
+    // Sets the rules added so far aside while it lives, and drops the ones added meanwhile: the rules
+    // are registered once per process, so a test of their mechanism in a process whose other tests
+    // registered the game's would otherwise run those too.
+    class ChecksSetAside {
+    public:
+        ChecksSetAside();
+        ~ChecksSetAside();
+        ChecksSetAside(const ChecksSetAside&) = delete;
+        ChecksSetAside& operator=(const ChecksSetAside&) = delete;
+
+    private:
+        std::vector<Check> kept;
+    };
 
     // How much of the checking Load does.
     enum class Validation {

@@ -49,7 +49,7 @@ protected:
     void TearDown() override
     {
         Settings::Instance().OpenInMemory();
-        SdkRecorder::SetDataDir("");
+        (void)SdkRecorder::SetDataDir("");
     }
     Scene& GetScene() { return session.GetScene(); }
 

@@ -93,6 +93,7 @@ TEST_F(Loader, RulesRunOnTheFirstBuildAndOnceMoreForARuleAddedSince)
 {
     static int firstRuleRuns = 0;
     static int laterRuleRuns = 0;
+    const SceneContent::ChecksSetAside gameRules;
     SceneContent::AddCheck([](const ContentCheck&) { ++firstRuleRuns; });
     const auto content = SceneContent::Parse("scene.json", kGood, true, SceneContent::Validation::FirstBuild);
     ASSERT_TRUE(content) << content.ErrorText();
