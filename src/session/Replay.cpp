@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/content/JsonReader.h"
+#include "platform/core/Fnv1a.h"
 #include "platform/core/RegularFile.h"
 #include "platform/storage/Settings.h"
 #include "session/GameFiles.h"
@@ -375,20 +376,17 @@ Result<std::string> Replay::ContentFingerprint(const std::string& path)
     if (!opened) {
         return std::move(opened).GetErrors();
     }
-    uint64_t hash = 1469598103934665603ull;
+    Fnv1a hash(Fnv1a::kGameStart);
     char chunk[64 * 1024];
     size_t got = 0;
     do {
         if (!opened->Read(chunk, sizeof chunk, got)) {
             return Error{path, "", "cannot be read"};
         }
-        for (size_t i = 0; i < got; ++i) {
-            hash ^= uint64_t(uint8_t(chunk[i]));
-            hash *= 1099511628211ull;
-        }
+        hash.Update(chunk, got);
     } while (got == sizeof chunk);
     char buffer[17];
-    std::snprintf(buffer, sizeof buffer, "%016llx", static_cast<unsigned long long>(hash));
+    std::snprintf(buffer, sizeof buffer, "%016llx", static_cast<unsigned long long>(hash.Value()));
     return std::string(buffer);
 }
 

@@ -8,6 +8,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "app/render/MatrixChecks.h"
+#include "platform/core/Fnv1a.h"
 #include "platform/render/Projection.h"
 
 namespace bf {
@@ -41,12 +42,12 @@ void GlRenderer::DrawShadowMap(const RenderFrame& frame, const FrameView& v)
     // A shadow map of the same casters under the same light is the same picture: before the armies
     // march, and in menus, nothing that casts moves, so the pass is skipped. The merged mesh of still
     // casters is rebuilt whenever one of them moves, so its identity stands for their placements.
-    uint64_t lightKey = 1469598103934665603ull;
+    uint64_t lightKey = Fnv1a::kOffsetBasis;
     for (int c = 0; c < 4; ++c) {
         for (int r = 0; r < 4; ++r) {
             uint32_t bits = 0;
             std::memcpy(&bits, &lightViewProj[c][r], sizeof bits);
-            lightKey = (lightKey ^ bits) * 1099511628211ull;
+            lightKey = (lightKey ^ bits) * Fnv1a::kPrime;
         }
     }
     const uint64_t stillKey = ShadowKey(stillCasterGroups, lightKey, shadowTexelWorld);
@@ -128,8 +129,8 @@ void GlRenderer::RestoreStillShadow(uint64_t stillKey)
     for (const Group& g : movingCasterGroups) {
         for (int i = 0; i < g.count && !lost; ++i) {
             const float* rows = &instanceData[static_cast<size_t>(g.base + i) * kFloatsPerInstance];
-            uint64_t key = 1469598103934665603ull;
-            auto mix = [&](uint64_t value) { key = (key ^ value) * 1099511628211ull; key ^= key >> 29; };
+            uint64_t key = Fnv1a::kOffsetBasis;
+            auto mix = [&](uint64_t value) { key = (key ^ value) * Fnv1a::kPrime; key ^= key >> 29; };
             mix(g.mesh->id);
             mix(g.mesh->version);
             mix(g.mirrored ? 1u : 0u);
@@ -261,7 +262,7 @@ glm::mat4 GlRenderer::FitShadow(const RenderFrame& frame, const glm::mat4& viewP
 uint64_t GlRenderer::ShadowKey(const std::vector<Group>& groups, uint64_t seed, float texelWorld) const
 {
     uint64_t h = seed;
-    auto mix = [&](uint64_t value) { h = (h ^ value) * 1099511628211ull; h ^= h >> 29; };
+    auto mix = [&](uint64_t value) { h = (h ^ value) * Fnv1a::kPrime; h ^= h >> 29; };
     // A placement whose every vertex moved by less than this shows the same shadow, to the eye.
     const float step = std::max(texelWorld * kShadowKeyTexels, 1e-6f);
     for (const Group& g : groups) {

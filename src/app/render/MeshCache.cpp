@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/Fnv1a.h"
+
 namespace bf {
 namespace {
 
@@ -21,12 +23,7 @@ static_assert(sizeof(Vertex) == 28);
 struct VertexHash {
     size_t operator()(const Vertex& v) const
     {
-        const auto* bytes = reinterpret_cast<const unsigned char*>(&v);
-        uint64_t h = 1469598103934665603ull;
-        for (size_t i = 0; i < sizeof v; ++i) {
-            h = (h ^ bytes[i]) * 1099511628211ull;
-        }
-        return static_cast<size_t>(h);
+        return static_cast<size_t>(Fnv1a::Of(&v, sizeof v));
     }
 };
 struct VertexEqual {
@@ -42,7 +39,8 @@ Vertex MakeVertex(glm::vec3 p, glm::vec3 n, glm::vec4 c)
 
 bool Finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-// Two 64-bit FNV-1a runs with different starts, folded: what two meshes must share to share a copy.
+// FNV-1a and a second run with another start and step, folded: what two meshes must share to share
+// a copy.
 class ContentHash {
 public:
     template <class T>
@@ -52,18 +50,18 @@ public:
         Bytes(&count, sizeof count);
         Bytes(values.data(), values.size() * sizeof(T));
     }
-    uint64_t Value() const { return a ^ (b * 0x9e3779b97f4a7c15ull); }
+    uint64_t Value() const { return a.Value() ^ (b * 0x9e3779b97f4a7c15ull); }
 
 private:
     void Bytes(const void* data, size_t size)
     {
+        a.Update(data, size);
         const auto* p = static_cast<const unsigned char*>(data);
         for (size_t i = 0; i < size; ++i) {
-            a = (a ^ p[i]) * 1099511628211ull;
-            b = (b ^ p[i]) * 0x100000001b3ull + 0x2545f4914f6cdd1dull;
+            b = (b ^ p[i]) * Fnv1a::kPrime + 0x2545f4914f6cdd1dull;
         }
     }
-    uint64_t a = 1469598103934665603ull;
+    Fnv1a a{Fnv1a::kGameStart};
     uint64_t b = 0x84222325cbf29ce4ull;
 };
 

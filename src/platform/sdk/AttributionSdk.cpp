@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/core/Fnv1a.h"
 #include "platform/sdk/SdkRecorder.h"
 
 namespace bf {
@@ -27,11 +28,7 @@ const char* ToString(AttributionLogLevel level)
 
 std::string AttributionSdk::Fingerprint(const std::string& secret)
 {
-    uint64_t hash = 1469598103934665603ull;
-    for (unsigned char c : secret) {
-        hash ^= c;
-        hash *= 1099511628211ull;
-    }
+    const uint64_t hash = Fnv1a::Of(secret.data(), secret.size(), Fnv1a::kGameStart);
     char text[8];
     std::snprintf(text, sizeof text, "%06x", unsigned(hash >> 40));
     return text;
