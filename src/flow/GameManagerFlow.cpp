@@ -68,7 +68,6 @@ void SetActiveIfSet(const Ref<Object>& object, bool active)
 }
 
 constexpr const char* kAnimationParameter = "value";
-constexpr const char* kEnemyTag = "Enemy";
 constexpr float kShooterFallStaggerSeconds = 0.15f;
 constexpr float kSpawnEffectSeconds = 2.0f;  // the life of every effect
 

@@ -109,7 +109,7 @@ PlayedRun Play(const std::vector<std::vector<PointerEvent>>& input, int64_t paus
         run.calls.push_back(c.sdk + " " + c.call);
     }
     Settings::Instance().OpenInMemory();
-    SdkRecorder::SetDataDir("");
+    (void)SdkRecorder::SetDataDir("");
     return run;
 }
 

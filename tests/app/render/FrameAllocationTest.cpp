@@ -25,6 +25,12 @@ thread_local bool counting = false;
 thread_local size_t allocations = 0;
 }  // namespace
 
+// The replacements pair malloc with free by design; GCC sees the replaced operator new inlined into
+// callers and takes the free in the replaced delete for a mismatch.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
 void* operator new(std::size_t size)
 {
     if (counting) {
