@@ -50,18 +50,19 @@ public:
         Bytes(&count, sizeof count);
         Bytes(values.data(), values.size() * sizeof(T));
     }
-    uint64_t Value() const { return a.Value() ^ (b * 0x9e3779b97f4a7c15ull); }
+    uint64_t Value() const { return a ^ (b * 0x9e3779b97f4a7c15ull); }
 
 private:
+    // Both runs in one pass over the bytes.
     void Bytes(const void* data, size_t size)
     {
-        a.Update(data, size);
         const auto* p = static_cast<const unsigned char*>(data);
         for (size_t i = 0; i < size; ++i) {
+            a = (a ^ p[i]) * Fnv1a::kPrime;
             b = (b ^ p[i]) * Fnv1a::kPrime + 0x2545f4914f6cdd1dull;
         }
     }
-    Fnv1a a{Fnv1a::kGameStart};
+    uint64_t a = Fnv1a::kGameStart;
     uint64_t b = 0x84222325cbf29ce4ull;
 };
 
